@@ -83,3 +83,6 @@ function(ferrinax_fuzz name)
         add_test(NAME fuzz_seeds.${name} COMMAND ${name} "${A_CORPUS}")
     endif()
 endfunction()
+
+# ferrinax_resources(target MANIFEST file): the resource compiler (tools/rescomp).
+include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake" OPTIONAL)
