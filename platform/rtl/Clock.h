@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace platform::clock {
 
@@ -23,8 +24,9 @@ bool IsVirtual();
 // Switches to a virtual clock starting at `wallStartMs` (local ms since 1970); NowMs() restarts at 0.
 void UseVirtualClock(int64_t wallStartMs);
 void UseRealClock();
-// Virtual clock only: moves time forward, waking every waiter whose deadline has passed, in deadline
-// order.
+// Virtual clock only: moves time forward deadline by deadline, waking every waiter whose deadline has
+// passed, in deadline order. Called on the main thread it also runs queued main-thread work between the
+// steps, as an idle message loop would, so a threaded timer ticks once per interval.
 void Advance(int64_t ms);
 // Virtual clock only: sets the wall-clock time without moving NowMs() (like changing the PC's clock).
 void SetWallMs(int64_t wallMs);
@@ -34,8 +36,8 @@ void SetMainThread();
 bool IsMainThread();
 
 // Sleeps on the platform clock. On a virtual clock: the main thread jumps the clock forward by `ms`
-// (waking earlier deadlines of other threads in order); other threads wait until virtual time reaches
-// their deadline.
+// (waking earlier deadlines of other threads in order, but running no queued work, as a sleeping thread
+// would not); other threads wait until virtual time reaches their deadline.
 void Sleep(uint32_t ms);
 
 // An event on the platform clock (manual or automatic reset).
@@ -52,10 +54,16 @@ public:
     // clock to its deadline when nothing sets the event first.
     bool Wait(int64_t timeoutMs);
 
-private:
     struct State;
+
+private:
+    friend bool WaitAndServe(Event& event, int64_t timeoutMs);
     State* state_;
 };
+
+// On the main thread: waits like Event::Wait while running queued main-thread work (TThread::WaitFor, so
+// that a worker blocked in Synchronize can finish). On other threads: the same as Event::Wait.
+bool WaitAndServe(Event& event, int64_t timeoutMs);
 
 // Queue of work for the main thread (TThread::Synchronize). `Post` is called from any thread; the main
 // thread runs the queue with RunPending (the message loop calls it whenever it is idle). The window
@@ -64,5 +72,18 @@ void PostToMainThread(std::function<void()> work);
 // Runs every queued item on the main thread; returns true when something ran.
 bool RunPending();
 void SetMainThreadWaker(std::function<void()> waker);
+// Queues `work` for the main thread and waits until it has run there; an exception it raises is raised
+// again here. On the main thread it runs directly.
+void SendToMainThread(std::function<void()> work);
+
+// Keeping a virtual clock deterministic with several threads: after the clock wakes a thread (deadline
+// reached, event set, work sent to the main thread done) or a new thread starts, the virtual clock does
+// not move on until that thread blocks on the clock again, sends work to the main thread or ends (or a
+// real-time safety limit of a few seconds passes). TThread announces its thread with these two calls.
+struct ThreadRecord;
+// On the creating thread, before the new thread may run.
+std::shared_ptr<ThreadRecord> ExpectThread();
+// First thing on the new thread; the record lives until the thread ends.
+void EnterThread(std::shared_ptr<ThreadRecord> record);
 
 } // namespace platform::clock
