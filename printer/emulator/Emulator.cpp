@@ -1,0 +1,487 @@
+#include "printer/emulator/Emulator.h"
+
+#include "printer/emulator/Text.h"
+
+#include "platform/rtl/AnsiString.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <thread>
+
+namespace kolv {
+
+// ---------------------------------------------------------------------------------------------------
+// Call
+
+Call& Call::Text(const char* s) {
+    texts_.push_back(s ? std::optional<std::string>(s) : std::nullopt);
+    intArgs_.push_back(0);
+    args_.push_back(s ? "\"" + Escape(s) + "\"" : "NULL");
+    return *this;
+}
+
+Call& Call::Int(int v) {
+    texts_.push_back(std::nullopt);
+    intArgs_.push_back(v);
+    args_.push_back(std::to_string(v));
+    return *this;
+}
+
+Call& Call::Out(char* buffer, size_t length) {
+    outs_.push_back(OutBuffer{buffer, length});
+    return *this;
+}
+
+Call& Call::IntOut(int* target) {
+    ints_.push_back(target);
+    intWritten_.push_back(false);
+    return *this;
+}
+
+std::string Call::Arg(size_t index) const {
+    return index < texts_.size() && texts_[index] ? *texts_[index] : std::string();
+}
+
+int Call::IntArg(size_t index) const {
+    return index < intArgs_.size() ? intArgs_[index] : 0;
+}
+
+void Call::Write(size_t index, std::string_view text) {
+    if (index >= outs_.size() || !outs_[index].data)
+        return;
+    OutBuffer& b = outs_[index];
+    size_t n = std::min(text.size(), b.length);
+    std::copy(text.begin(), text.begin() + std::ptrdiff_t(n), b.data);
+    if (n < b.length)
+        b.data[n] = '\0';
+    b.written = true;
+}
+
+void Call::WriteRaw(size_t index, std::string_view bytes) {
+    if (index >= outs_.size() || !outs_[index].data)
+        return;
+    OutBuffer& b = outs_[index];
+    size_t n = std::min(bytes.size(), b.length);
+    std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(n), b.data);
+    b.written = true;
+}
+
+void Call::WriteInt(size_t index, int value) {
+    if (index >= ints_.size() || !ints_[index])
+        return;
+    *ints_[index] = value;
+    intWritten_[index] = true;
+}
+
+int Call::Refuse(int st3, int st1Bits, int st2Bits) {
+    refused_ = true;
+    st3_ = st3;
+    st1_ = st1Bits;
+    st2_ = st2Bits | kSt2NotExecuted;
+    return kRcOk;
+}
+
+std::string Call::LogArgs() const {
+    std::string s;
+    for (size_t i = 0; i < args_.size(); ++i)
+        s += (i ? ", " : "") + args_[i];
+    return s;
+}
+
+std::string Call::LogOutputs() const {
+    std::string s;
+    for (const OutBuffer& b : outs_) {
+        if (!b.written)
+            continue;
+        size_t n = 0;
+        while (n < b.length && b.data[n] != '\0')
+            ++n;
+        s += " out=\"" + Escape(std::string_view(b.data, n)) + "\"";
+    }
+    for (size_t i = 0; i < ints_.size(); ++i)
+        if (intWritten_[i])
+            s += " int=" + std::to_string(*ints_[i]);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Emulator
+
+Emulator& Emulator::Instance() {
+    static Emulator* instance = new Emulator(); // lives until the process ends
+    return *instance;
+}
+
+fs::path Emulator::BaseDir() {
+    if (baseDir_)
+        return *baseDir_;
+    if (baseOverride_) {
+        baseDir_ = *baseOverride_;
+    } else if (const char* env = std::getenv("KOLVEMU_DIR"); env && *env) {
+        baseDir_ = fs::path(env);
+    } else {
+        // The folder of the library file itself: the program folder.
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(&Emulator::Instance), &info) && info.dli_fname)
+            baseDir_ = fs::absolute(fs::path(info.dli_fname)).parent_path();
+        else
+            baseDir_ = fs::current_path();
+    }
+    return *baseDir_;
+}
+
+void Emulator::SetBaseDir(std::optional<fs::path> dir) {
+    std::lock_guard lock(mutex_);
+    SaveState();
+    baseOverride_ = std::move(dir);
+    baseDir_.reset();
+    configLoaded_ = false;
+    configStamp_.reset();
+    state_.reset();
+    libraryIni_.reset();
+    last_ = Status{};
+    ruleCounts_.clear();
+}
+
+int Emulator::Reset(const char* configText) {
+    std::lock_guard lock(mutex_);
+    fs::path base = BaseDir();
+    std::error_code ec;
+    for (const char* name : {"KolvEmu.state", "KolvEmu.log", "KolvEmu.prn", "KolvEmu.ini"}) {
+        fs::path p = FindInDir(base, name);
+        fs::remove(p, ec);
+    }
+    if (configText && !WriteFileAtomic(base / "KolvEmu.ini", configText))
+        return kRcExecution;
+    configLoaded_ = false;
+    configStamp_.reset();
+    state_.reset();
+    dirty_ = false;
+    libraryIni_.reset();
+    last_ = Status{};
+    ruleCounts_.clear();
+    return 0;
+}
+
+std::string Emulator::StateText() {
+    std::lock_guard lock(mutex_);
+    RefreshConfig(false);
+    EnsureState();
+    return SerializeState(*state_);
+}
+
+std::string Emulator::LogText() {
+    std::lock_guard lock(mutex_);
+    return ReadWholeFile(FindInDir(BaseDir(), "KolvEmu.log")).value_or("");
+}
+
+void Emulator::Note(std::string_view line) {
+    std::string text = PcNow().Display() + " # " + std::string(line) + "\r\n";
+    AppendToFile(FindInDir(BaseDir(), "KolvEmu.log"), text);
+}
+
+void Emulator::RefreshConfig(bool force) {
+    fs::path path = FindInDir(BaseDir(), "KolvEmu.ini");
+    std::optional<FileStamp> stamp = StampOf(path);
+    if (configLoaded_ && !force && stamp == configStamp_)
+        return;
+    std::string text;
+    if (stamp)
+        text = ReadWholeFile(path).value_or("");
+    config_ = ParseConfig(text);
+    configStamp_ = stamp;
+    configLoaded_ = true;
+    ruleCounts_.clear();
+    for (const std::string& n : config_.notes)
+        Note(n);
+    if (state_) {
+        if (state_->model != config_.Model().name) {
+            Note("KolvEmu.state belongs to a " + state_->model + "; a new " + config_.Model().name +
+                 " is attached");
+            state_ = NewState(config_);
+            dirty_ = true;
+        } else if (state_->appliedConditions != ConditionsKey(config_)) {
+            ApplyConditions(*state_, config_);
+            dirty_ = true;
+        }
+    }
+}
+
+void Emulator::EnsureState() {
+    if (state_)
+        return;
+    fs::path path = FindInDir(BaseDir(), "KolvEmu.state");
+    std::optional<std::string> text = ReadWholeFile(path);
+    if (text) {
+        auto parsed = ParseState(*text);
+        if (auto* s = std::get_if<PrinterState>(&parsed)) {
+            if (s->model == config_.Model().name) {
+                state_ = std::move(*s);
+                if (state_->appliedConditions != ConditionsKey(config_)) {
+                    ApplyConditions(*state_, config_);
+                    dirty_ = true;
+                }
+                return;
+            }
+            Note("KolvEmu.state refused: it belongs to a " + s->model + ", not a " + config_.Model().name +
+                 "; kept as KolvEmu.state.bad, starting a fresh state");
+        } else {
+            Note("KolvEmu.state refused: " + std::get<std::string>(parsed) +
+                 "; kept as KolvEmu.state.bad, starting a fresh state");
+        }
+        std::error_code ec;
+        fs::rename(path, BaseDir() / "KolvEmu.state.bad", ec);
+    }
+    state_ = NewState(config_);
+    dirty_ = true;
+}
+
+void Emulator::SaveState() {
+    if (!state_ || !dirty_)
+        return;
+    if (WriteFileAtomic(BaseDir() / "KolvEmu.state", SerializeState(*state_)))
+        dirty_ = false;
+}
+
+void Emulator::LoadLibraryIni() {
+    fs::path path = FindInDir(BaseDir(), "KOLVFI32.ini");
+    std::optional<std::string> text = ReadWholeFile(path);
+    if (text)
+        libraryIni_ = IniData::Parse(*text, false);
+    else
+        libraryIni_.reset();
+}
+
+const ModelInfo& Emulator::Model() const {
+    return config_.Model();
+}
+
+bool Emulator::ExtendedProtocol() const {
+    if (!Model().journal)
+        return false;
+    std::string flag = libraryIni_ ? libraryIni_->Get("MFD", "Impressora", "1") : "1";
+    return flag != "0";
+}
+
+int Emulator::CheckPrinter() {
+    if (!libraryIni_)
+        return kRcNoIni;
+    std::string porta = Trim(libraryIni_->Get("Sistema", "Porta", "Default"));
+    const std::string& attached = config_.port;
+    bool found = false;
+    if (attached == "NONE")
+        found = false;
+    else if (IEquals(porta, "USB"))
+        found = attached == "USB";
+    else if (porta.empty() || IEquals(porta, "Default"))
+        found = IStartsWith(attached, "COM");
+    else
+        found = IEquals(porta, attached);
+    if (!found)
+        return kRcPort;
+    if (!config_.power)
+        return kRcPowerOff;
+    return kRcOk;
+}
+
+Status Emulator::Informative() const {
+    Status s;
+    if (config_.paper == Paper::Low)
+        s.st1 |= kSt1PaperLow;
+    if (state_ && state_->couponOpen)
+        s.st1 |= kSt1CouponOpen;
+    if (config_.clockError)
+        s.st1 |= kSt1ClockError;
+    if (config_.cmosError)
+        s.st2 |= kSt2CmosError;
+    if (state_ && state_->reductionsLeft <= 0)
+        s.st2 |= kSt2FiscalMemoryFull;
+    return s;
+}
+
+Status Emulator::Fresh() const {
+    Status s = Informative();
+    if (config_.paper == Paper::End)
+        s.st1 |= kSt1PaperEnd;
+    if (config_.coverOpen)
+        s.st1 |= kSt1PrinterError;
+    return s;
+}
+
+fs::path Emulator::RetornoFolder() const {
+    std::string path = libraryIni_ ? Trim(libraryIni_->Get("Sistema", "Path", "")) : std::string();
+    if (path.empty())
+        return *baseDir_;
+    // A drive-letter path cannot be reached from here; the library's own folder stands in for it.
+    return ResolvePath(*baseDir_, path).value_or(*baseDir_);
+}
+
+int Emulator::WriteRetorno(const std::vector<std::string>& lines, bool hasMemoriaLine) {
+    fs::path folder = RetornoFolder();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return kRcRetornoFile;
+    fs::path file = FindInDir(folder, "Retorno.txt");
+    std::string text;
+    switch (config_.retorno) {
+    case RetornoMode::Unwritable:
+        return kRcRetornoFile;
+    case RetornoMode::Missing:
+        fs::remove(file, ec);
+        return kRcOk;
+    case RetornoMode::Garbage:
+        text = "\x01\xFF\xFE garbage \x7F\r\n";
+        text += std::string("Memória Restante: ##?x\r\n"_ansi);
+        text += std::string("\x00\x1B\x80\x81\r\n", 6);
+        break;
+    case RetornoMode::Ok:
+    case RetornoMode::NoMemoriaLine:
+        for (const std::string& line : lines) {
+            if (config_.retorno == RetornoMode::NoMemoriaLine && hasMemoriaLine &&
+                line.compare(0, 16, "Memória Restante"_ansi) == 0)
+                continue;
+            text += line + "\r\n";
+        }
+        break;
+    }
+    return WriteFileAtomic(file, text) ? kRcOk : kRcRetornoFile;
+}
+
+const FaultRule* Emulator::FireRule(const std::string& key) {
+    const FaultRule* rule = nullptr;
+    for (const FaultRule& r : config_.rules)
+        if (r.function == key) {
+            rule = &r;
+            break;
+        }
+    if (!rule)
+        for (const FaultRule& r : config_.rules)
+            if (r.function == "*") {
+                rule = &r;
+                break;
+            }
+    if (!rule)
+        return nullptr;
+    auto& [seen, answered] = ruleCounts_[rule->function];
+    ++seen;
+    if (seen <= rule->after)
+        return nullptr;
+    if (rule->times >= 0 && answered >= rule->times)
+        return nullptr;
+    ++answered;
+    return rule;
+}
+
+void Emulator::ApplyForcedOutputs(Call& call, const std::string& key) {
+    if (auto it = config_.outBytes.find(key); it != config_.outBytes.end())
+        call.WriteRaw(0, it->second);
+    if (auto it = config_.outBytes.find(key + ".2"); it != config_.outBytes.end())
+        call.WriteRaw(1, it->second);
+    if (auto it = config_.intValues.find(key); it != config_.intValues.end())
+        for (size_t i = 0; i < it->second.size(); ++i)
+            call.WriteInt(i, it->second[i]);
+}
+
+void Emulator::WriteStatus(Call& call, const Status& s, size_t count) {
+    call.WriteInt(0, s.ack);
+    call.WriteInt(1, s.st1);
+    call.WriteInt(2, s.st2);
+    if (count > 3)
+        call.WriteInt(3, s.st3);
+}
+
+void Emulator::Log(const Call& call, int rc, const Status& status) {
+    std::string line = PcNow().Display() + " " + call.Function() + "(" + call.LogArgs() +
+                       ") = " + std::to_string(rc) + " [" + std::to_string(status.ack) + "," +
+                       std::to_string(status.st1) + "," + std::to_string(status.st2) + "," +
+                       std::to_string(status.st3) + "]" + call.LogOutputs() + "\r\n";
+    AppendToFile(FindInDir(BaseDir(), "KolvEmu.log"), line);
+}
+
+int Emulator::Run(Call& call, Body body, unsigned flags) {
+    std::lock_guard lock(mutex_);
+    BaseDir();
+    RefreshConfig(false);
+    EnsureState();
+    const std::string key = FunctionKey(call.Function());
+    const bool reporter = flags & kStatusReport;
+
+    if (config_.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(config_.delayMs));
+
+    auto finish = [&](int rc) {
+        ApplyForcedOutputs(call, key);
+        SaveState();
+        Log(call, rc, last_);
+        return rc;
+    };
+
+    bool unsupported = false;
+    for (const std::string& f : config_.unsupported)
+        unsupported |= f == key;
+    for (const std::string& f : Model().unsupported)
+        unsupported |= FunctionKey(f) == key;
+    if (unsupported)
+        return finish(kRcIncompatible);
+
+    const FaultRule* rule = FireRule(key);
+    auto ruleStatus = [&](const Status& base) {
+        Status s = base;
+        if (rule->ack)
+            s.ack = *rule->ack;
+        if (rule->st1)
+            s.st1 = *rule->st1;
+        if (rule->st2)
+            s.st2 = *rule->st2;
+        if (rule->st3)
+            s.st3 = *rule->st3;
+        return s;
+    };
+    if (rule && !rule->exec) {
+        Status s = ruleStatus(reporter ? last_ : Status{});
+        if (!reporter)
+            last_ = s;
+        if (flags & kStatusOutputs)
+            WriteStatus(call, s, call.IntCount());
+        return finish(rule->rc);
+    }
+
+    if (!reporter && !(flags & kPortCall)) {
+        LoadLibraryIni();
+        int rc = CheckPrinter();
+        if (rc != kRcOk)
+            return finish(rc);
+    }
+
+    int rc;
+    if ((flags & kJournalOnly) && !Model().journal) {
+        rc = call.Refuse(0, kSt1NoCommand);
+    } else {
+        rc = (this->*body)(call);
+    }
+
+    if (!reporter && rc == kRcOk) {
+        Status s = call.Answered().value_or(Informative());
+        if (call.Refused()) {
+            s.st1 |= call.RefusalSt1();
+            s.st2 |= call.RefusalSt2();
+            s.st3 = ExtendedProtocol() ? call.RefusalSt3() : 0;
+        }
+        last_ = s;
+    }
+    if (rule && rule->exec) {
+        rc = rule->rc;
+        Status s = ruleStatus(last_);
+        if (!reporter)
+            last_ = s;
+        if (flags & kStatusOutputs)
+            WriteStatus(call, s, call.IntCount());
+    }
+    if (!reporter && rc == kRcOk && libraryIni_ && Trim(libraryIni_->Get("Sistema", "Status", "0")) == "1" &&
+        !(last_.ack == 6 && last_.st1 == 0 && last_.st2 == 0))
+        rc = kRcStatusNotOk;
+    return finish(rc);
+}
+
+} // namespace kolv

@@ -1,0 +1,102 @@
+// The printer's persistent state (KolvEmu.state): identity, clock offset, counters, day state, tables,
+// open documents and settings. Stored as versioned text; a file that is not ours, of another version,
+// of another model or damaged is refused as a whole.
+#pragma once
+
+#include "printer/emulator/Clock.h"
+#include "printer/emulator/Config.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kolv {
+
+struct TaxRate {
+    std::string value; // "dddd"; empty: free slot
+    bool iss = false;
+};
+
+struct PaymentMethod {
+    std::string description; // empty: free slot
+    int64_t value = 0;       // cents
+    int64_t lastValue = 0;
+    bool link = false;
+};
+
+struct NonFiscalTotal {
+    std::string name; // empty: free slot
+    int64_t count = 0;
+    int64_t value = 0; // cents
+};
+
+struct ManagerialReport {
+    std::string name; // empty: free slot
+    int64_t count = 0;
+};
+
+struct PrinterState {
+    static constexpr int kVersion = 1;
+    static constexpr int kRates = 16;
+    static constexpr int kPayments = 20;
+    static constexpr int kReports = 30;
+
+    std::string model;
+    std::string serial;
+    std::string firmware;
+
+    int64_t clockOffset = 0; // seconds added to the PC's time
+    bool daylightSaving = false;
+
+    int64_t coo = 0, crz = 0, cro = 0;
+    int64_t grandTotal = 0; // cents
+    int64_t reductionsLeft = 0;
+    std::optional<DateTime> lastZ;
+    std::optional<DateTime> lastDocument;
+    std::string movementDate = "000000";       // ddmmyy of the first movement since the last Z
+    std::optional<std::string> mfdFreePercent; // fixed by KolvEmu.ini; otherwise computed from use
+    int64_t journalBytes = 0;
+    int64_t journalCapacity = 8 * 1024 * 1024;
+
+    std::array<TaxRate, kRates> rates;
+    std::array<PaymentMethod, kPayments> payments;
+    std::vector<NonFiscalTotal> nonFiscal; // 30 on journal models, 50 on matrix models
+    std::array<ManagerialReport, kReports> reports;
+
+    bool couponOpen = false;
+    bool paymentPhase = false;
+    bool nonFiscalOpen = false;
+    int managerialOpen = 0; // index of the open managerial report, 0: none
+    bool extendedReturn = false;
+
+    int lineSpacing = 0;
+    int couponSpacing = 8;
+    bool cutTotal = true;
+    bool guillotine = true;
+    std::string currencySingular = "Real";
+    std::string currencyPlural = "Reais";
+    int drawer = 1; // 1 closed, 0 open
+
+    // The document flags of [Conditions] last applied, so that a changed KolvEmu.ini is applied once.
+    std::string appliedConditions;
+
+    // The printer's time now.
+    DateTime Now() const { return DateTime::FromSerial(PcNow().Serial() + clockOffset); }
+};
+
+// A new printer as KolvEmu.ini seeds it.
+PrinterState NewState(const EmuConfig& cfg);
+// The flags of [Conditions] that open documents, as stored in appliedConditions.
+std::string ConditionsKey(const EmuConfig& cfg);
+// Applies the document flags of [Conditions] to the state.
+void ApplyConditions(PrinterState& state, const EmuConfig& cfg);
+
+std::string SerializeState(const PrinterState& state);
+// The state, or the reason the text is refused.
+std::variant<PrinterState, std::string> ParseState(std::string_view text);
+
+} // namespace kolv
