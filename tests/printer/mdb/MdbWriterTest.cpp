@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -259,6 +261,24 @@ TEST_F(MdbWriterTest, GenericTablesKeepEveryTypeAndNull) {
               "NULL,-1,\"2099-12-31 23:59:59\",\"ç\"\n");
     EXPECT_EQ(Export(file, "SoFixas", "-0 NULL"), "A,B\n1,2\n3,NULL\n");
     EXPECT_EQ(Export(file, "Vazia"), "A\n");
+}
+
+// Readers disagree on days before 30 Dec 1899, so the stored number itself is checked: the whole part
+// counts days from that date and the fraction, always forward, the time of day.
+TEST(MdbDateTime, StoredAsDaysSince30December1899) {
+    const std::vector<std::pair<DateTime, double>> cases = {
+        {DateTime{1900, 1, 1, 18, 0, 0}, 2.75},
+        {DateTime{2026, 12, 12, 6, 0, 0}, 46368.25},
+        {DateTime{1899, 12, 29, 12, 0, 0}, -1.5},
+        {DateTime{1800, 1, 1, 6, 0, 0}, -36522.25},
+    };
+    for (const auto& [when, days] : cases) {
+        const std::vector<uint8_t> file = BuildDatabase({Table{"T", {{"D", Type::DateTime, 0}}, {{when}}}});
+        uint8_t pattern[8];
+        std::memcpy(pattern, &days, sizeof pattern);
+        EXPECT_NE(std::search(file.begin(), file.end(), std::begin(pattern), std::end(pattern)), file.end())
+            << days;
+    }
 }
 
 TEST_F(MdbWriterTest, ManySmallRowsSpreadOverPagesOfAtMost255Rows) {
