@@ -166,6 +166,10 @@ struct JournalCase {
     bool severalPages;
 };
 
+void PrintTo(const JournalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class JournalExportTest : public MdbWriterTest, public ::testing::WithParamInterface<JournalCase> {};
 
 TEST_P(JournalExportTest, ExportsExactlyTheRowsWritten) {
