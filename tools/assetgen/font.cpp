@@ -29,30 +29,34 @@ std::vector<char32_t> decode_utf8(const std::string& s) {
 }
 
 std::string find_font_file(const std::string& pattern) {
-    if (!FcInit()) {
+    // A private configuration, freed again, so the lookup leaves nothing behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) {
         throw std::runtime_error("fontconfig could not start");
     }
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
     std::string file;
-    std::string family_wanted;
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pat, FC_FAMILY, 0, &value) == FcResultMatch) {
-        family_wanted = reinterpret_cast<const char*>(value);
-    }
-    if (match) {
-        FcChar8* family = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            family_wanted == reinterpret_cast<const char*>(family) &&
-            FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
-            file = reinterpret_cast<const char*>(value);
+    if (pat) {
+        std::string family_wanted;
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(pat, FC_FAMILY, 0, &value) == FcResultMatch) {
+            family_wanted = reinterpret_cast<const char*>(value);
         }
-        FcPatternDestroy(match);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pat, &result)) {
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                family_wanted == reinterpret_cast<const char*>(family) &&
+                FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
+                file = reinterpret_cast<const char*>(value);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pat);
     }
-    FcPatternDestroy(pat);
+    FcConfigDestroy(config);
     if (file.empty()) {
         throw std::runtime_error("font not installed: " + pattern);
     }
