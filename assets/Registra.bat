@@ -29,7 +29,11 @@ line() {
 problems=0
 
 line 'Ferrinax2 - Registra.bat'
-line 'Pasta do programa: %s' "$(pwd)"
+folder=$(pwd)
+if command -v iconv >/dev/null 2>&1; then
+    folder=$(printf '%s' "$folder" | iconv -f UTF-8 -t WINDOWS-1252//TRANSLIT 2>/dev/null) || folder=$(pwd)
+fi
+line 'Pasta do programa: %s' "$folder"
 
 for lib in libkolvfi32.so libkolvmfd.so libkolvmfd2.so; do
     if [ ! -f "$lib" ]; then
