@@ -68,6 +68,11 @@ public:
         StringRef& operator=(const StringRef& other) { return *this = static_cast<AnsiString>(other); }
         bool operator==(const AnsiString& s) const { return owner_.Get(index_) == s; }
         AnsiString str() const { return owner_.Get(index_); }
+        friend AnsiString operator+(const StringRef& a, const AnsiString& b) { return a.str() + b; }
+        friend AnsiString operator+(const AnsiString& a, const StringRef& b) { return a + b.str(); }
+        friend AnsiString operator+(const StringRef& a, const char* b) { return a.str() + b; }
+        friend AnsiString operator+(const char* a, const StringRef& b) { return a + b.str(); }
+        friend AnsiString operator+(const StringRef& a, char b) { return a.str() + b; }
 
     private:
         TStrings& owner_;
