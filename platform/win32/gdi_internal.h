@@ -14,11 +14,12 @@
 
 namespace platform::gdi {
 
-// A 32-bit pixel surface, top-down rows of B, G, R, A bytes.
+// A 32-bit pixel surface, rows of B, G, R, A bytes. Row y starts at bits + y * stride; the stride is
+// negative for a bottom-up bitmap (bits then points at the top row, the last in memory).
 struct Surface {
     int width = 0;
     int height = 0;
-    int stride = 0; // bytes per row
+    int stride = 0; // bytes from one row to the next
     uint8_t* bits = nullptr;
     // Called after GDI drew into `rect` (surface coordinates) of this surface; the display backend uses
     // it to present only what changed. May be empty.
@@ -39,7 +40,7 @@ public:
     const std::vector<RECT>& Rects() const { return rects_; }
     bool Contains(int x, int y) const;
     bool Intersects(const RECT& r) const;
-    bool operator==(const Region& other) const { return rects_ == other.rects_; }
+    bool operator==(const Region& other) const;
 
     Region Union(const Region& other) const;
     Region Intersect(const Region& other) const;
@@ -70,5 +71,20 @@ Surface* SurfaceOfDC(HDC dc);
 // Held while anything draws on the screen surface or the display backend reads it: the UI thread and
 // the animation control's player thread both paint on the screen.
 std::recursive_mutex& ScreenLock();
+
+// While on, every font resolves to the built-in test font, whatever face it asks for (the face
+// "Ferrinax Test" selects it at any time). Its metrics for a cell height h (|lfHeight|, 13 when 0):
+// tmHeight h, tmAscent h - h/4, tmDescent h/4, no leading; every character advances by (h+1)/2 (lfWidth
+// when given); all but the space and control characters draw a solid box over the ascent, one pixel
+// narrower than the advance (as wide as the advance when bold); no anti-aliasing.
+void UseTestFont(bool on);
+bool TestFontInUse();
+
+// Screenshots: writes a surface as an 8-bit RGB PNG (alpha is dropped: the screen's alpha means nothing).
+// Returns false on failure.
+bool WritePng(const Surface& surface, const char* path);
+// Reads a PNG into `pixels` (BGRA, top-down; alpha 0 unless the file has alpha), for tests comparing
+// with golden images.
+bool ReadPngForTests(const char* path, int& width, int& height, std::vector<uint32_t>& pixels);
 
 } // namespace platform::gdi

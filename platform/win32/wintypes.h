@@ -136,3 +136,9 @@ typedef struct tagPOINTS {
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
+
+// ---- Added for the window manager and kernel32 ----
+typedef void* PVOID;
+typedef BYTE* PBYTE;
+typedef DWORD_PTR* PDWORD_PTR;
+typedef LONG_PTR* PLONG_PTR;

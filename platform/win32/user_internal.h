@@ -1,0 +1,273 @@
+// The window manager's internals, for its own sources, the tests and the forms library: the screen
+// surface, input injection, the system-metrics profile and test switches.
+#pragma once
+
+#include "platform/win32/gdi_internal.h"
+#include "platform/win32/user.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::user {
+
+// ---- Public internals (tests, forms library, display backends) ----
+
+// The classic system-metrics profile every metric, parameter and colour is answered from. Change it
+// before creating windows (or through SystemParametersInfo).
+struct Profile {
+    int cxFrame = 4, cyFrame = 4;
+    int cxDlgFrame = 3, cyDlgFrame = 3;
+    int cxBorder = 1, cyBorder = 1;
+    int cxEdge = 2, cyEdge = 2;
+    int cyCaption = 19, cySmCaption = 16;
+    int cxSize = 18, cySize = 18; // caption buttons cells
+    int cxSmSize = 12, cySmSize = 15;
+    int cyMenu = 19;
+    int cxVScroll = 16, cyHScroll = 16, cyVScroll = 16, cxHScroll = 16;
+    int cyVThumb = 16, cxHThumb = 16;
+    int cxIcon = 32, cyIcon = 32, cxSmIcon = 16, cySmIcon = 16;
+    int cxCursor = 32, cyCursor = 32;
+    int cxMinTrack = 112, cyMinTrack = 27;
+    int cxMinimized = 160, cyMinimized = 24;
+    int cxDoubleClk = 4, cyDoubleClk = 4;
+    int cxDrag = 4, cyDrag = 4;
+    int cxMenuCheck = 13, cyMenuCheck = 13;
+    unsigned doubleClickTime = 500;
+    unsigned hoverTime = 400;
+    int cxHover = 4, cyHover = 4;
+    bool dragFullWindows = true;
+    bool minAnimate = false;
+    bool menuAnimation = false, comboBoxAnimation = false, listBoxSmoothScrolling = false;
+    bool gradientCaptions = false, hotTracking = false, menuFade = false, keyboardCues = true;
+    bool tooltipAnimation = false, dropShadow = false, uiEffects = false, flatMenu = false;
+    // Empty: the screen less a taskbar band of `taskbarHeight` at the bottom.
+    RECT workArea = {0, 0, 0, 0};
+    int taskbarHeight = 30;
+    // Fonts of the non-client metrics: face and height (negative: character height) and weight.
+    std::string captionFace = "Tahoma", smCaptionFace = "Tahoma", menuFace = "Tahoma", statusFace = "Tahoma",
+                messageFace = "Tahoma";
+    int fontHeight = -11;
+    int captionWeight = 700;
+};
+Profile& SystemProfile();
+// The work area actually in force (profile or default from the screen size).
+RECT WorkArea();
+
+// The screen surface (32-bit, top-down BGRA) ordinary windows paint into.
+gdi::Surface& ScreenSurface();
+// The whole screen as shown: the screen surface with the visible layered windows composited above it,
+// as top-down BGRA pixels (alpha forced to 255).
+std::vector<uint32_t> ComposeScreen(int& width, int& height);
+// Writes the composed screen as a PNG (false on failure).
+bool Screenshot(const char* path);
+
+// Input, as a display backend or a test script delivers it. Coordinates are screen pixels.
+void InjectMouseMove(int x, int y);
+// button: 0 left, 1 right, 2 middle.
+void InjectMouseButton(int button, bool down);
+void InjectMouseWheel(int delta);
+void InjectKey(int vk, bool down);
+// A character typed (Windows-1252 byte), as an input method delivers it.
+void InjectChar(unsigned char ch);
+
+// Dispatches every message that is ready now (posted, input, paint, due timers) without waiting;
+// returns the number dispatched. Stops at WM_QUIT (left in place for the caller's loop).
+int PumpMessages();
+// Advances the virtual clock by `ms` in steps to each due timer, pumping messages at each step.
+void AdvanceAndPump(int64_t ms);
+
+// Test switches.
+// The layered-window functions exist (default) or are absent as on old systems.
+void SetLayeredCapability(bool present);
+bool LayeredCapability();
+// Destroys every window, menu, hook, timer and queued message, forgets registered classes (not the
+// system ones), resets input state, focus, capture and the profile, and clears the screen. For tests.
+void ResetForTests();
+
+// Number of live windows (desktop excluded), for leak checks in tests.
+size_t LiveWindowCount();
+
+// Registers a class of the system (survives ResetForTests) with a fixed atom (0 picks one), such as the
+// dialog class "#32770" with atom 0x8002.
+ATOM RegisterSystemClass(const WNDCLASSEXA& wc, ATOM atom);
+
+// ---- Implementation internals (window-manager sources only) ----
+namespace detail {
+
+struct WndClass {
+    std::string name;
+    ATOM atom = 0;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HICON iconSm = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH brush = nullptr;
+    std::string menuName;
+    LPCSTR menuNameId = nullptr; // integer resource names
+    std::vector<uint8_t> extra;
+    bool system = false;
+};
+
+struct LayeredState {
+    bool attributesSet = false; // SetLayeredWindowAttributes called
+    bool imageSet = false;      // UpdateLayeredWindow called
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    // The window's own pixels (LWA: what it paints; ULW: the premultiplied image), window-sized.
+    std::unique_ptr<gdi::Surface> surface;
+    std::vector<uint8_t> pixels;
+};
+
+struct Window {
+    HWND hwnd = nullptr;
+    WndClass* cls = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    Window* parent = nullptr; // desktop for top-level windows
+    Window* owner = nullptr;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    // Both rectangles in the parent's client coordinates (screen for top-level windows).
+    RECT rcWindow = {0, 0, 0, 0};
+    RECT rcClient = {0, 0, 0, 0};
+    std::vector<Window*> children; // z-order, top first
+    std::string text;
+    WNDPROC proc = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<uint8_t> extra;
+    std::vector<std::pair<std::string, HANDLE>> props;
+    HRGN region = nullptr; // window coordinates; owned
+
+    // Update state: region in window coordinates.
+    gdi::Region update;
+    bool erasePending = false;
+    bool framePending = false;
+    bool internalPaint = false;
+
+    HMENU menu = nullptr; // menu bar (top-level) or id (child)
+    HMENU sysMenu = nullptr;
+    HICON iconBig = nullptr, iconSmall = nullptr;
+    bool ncActive = false;
+
+    RECT normalRect = {0, 0, 0, 0}; // restored rectangle (parent coordinates)
+    POINT minPos = {-1, -1}, maxPos = {-1, -1};
+    bool restoreToMaximized = false;
+
+    LayeredState layered;
+    bool destroying = false;
+    bool destroyed = false;
+    bool inCreate = false;
+};
+
+Window* FromHandle(HWND hwnd); // live windows only (not destroyed)
+bool InSend();
+size_t WindowCount();
+void ForgetWindow(Window* w);
+void ResetWindows();
+ATOM RegisterSystemClassInternal(const WNDCLASSEXA& wc, ATOM atom);
+std::vector<Window*> AllTopLevel();
+Window* Desktop();
+HWND HandleOf(const Window* w);
+bool IsTopLevel(const Window* w);
+Window* TopLevelOf(Window* w);
+bool IsDescendant(const Window* ancestor, const Window* w); // w inside ancestor (not equal)
+// Screen position of the window's client origin and window origin.
+POINT ClientOrigin(const Window* w);
+POINT WindowOrigin(const Window* w);
+RECT ScreenWindowRect(const Window* w);
+RECT ScreenClientRect(const Window* w);
+bool IsVisibleOnScreen(const Window* w); // it and every ancestor visible
+bool IsLayeredShown(const Window* w);    // a layered top-level window with its content set
+
+LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
+
+// Geometry/visibility helpers.
+bool SetWindowPosInternal(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+void LinkWindow(Window* w, HWND insertAfter);
+void UnlinkWindow(Window* w);
+void ActivateOtherWindow(Window* w);
+bool SetActive(Window* w, bool mouse, bool activateApp = true);
+void OnWindowDestroyed(Window* w); // focus, capture, active, timers
+void ComputeNonClient(const Window* w, const RECT& windowRect, RECT& clientRect);
+LRESULT DefNcHitTest(Window* w, POINT screenPt);
+void DefNcPaint(Window* w, HRGN clip);
+void MinMaxInfo(Window* w, MINMAXINFO& mmi);
+
+// Painting helpers.
+// Visible region of a window in screen coordinates (client: the client area only); clipChildren adds
+// WS_CLIPCHILDREN-like clipping regardless of style.
+gdi::Region VisibleRegion(const Window* w, bool client, bool clipChildren);
+// Adds `screenRegion` to the update state of every window it touches, below `except` (excluded with its
+// descendants), with erase and frame.
+void InvalidateScreenRegion(const gdi::Region& screenRegion, const Window* except);
+void InvalidateWindowArea(Window* w, const gdi::Region* windowRegion, UINT rdwFlags);
+Window* NextWindowToPaint(Window* root);
+void RefreshLiveDCs();
+bool ReleaseLiveDC(HDC dc);
+void ResetScreen();
+void PresentIfDamaged();
+void ReleaseWindowDCs(Window* w);
+void OnScreenGeometryChanged();
+gdi::Surface* LayeredSurfaceFor(Window* w); // the surface a layered window paints on (creates it)
+void DropLayeredState(Window* w);
+
+// Menus.
+void DestroyMenusOf(Window* w);
+int MenuBarHeight(Window* w, int width);
+void DrawMenuBarInternal(Window* w, HDC dc, const RECT& bar);
+int MenuBarItemAt(Window* w, POINT screenPt);
+void TrackMenuBar(Window* w, int index, bool keyboard);
+LRESULT PopupMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void ResetMenus();
+void ExecuteSystemMenu(Window* w, POINT screenPt, bool keyboard);
+
+// Messages.
+void PostInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostInput(const MSG& m);
+bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags);
+// The window under a screen point as input sees it (hidden, disabled children and click-through layered
+// windows skipped, HTTRANSPARENT passed on), with its hit code; nullptr over nothing.
+Window* HitTestPoint(POINT pt, int* hit);
+Window* ActiveWindow();
+Window* FocusWindow();
+void SetFocusPointer(Window* w);
+void ResetActivation();
+void RemoveMessagesFor(HWND hwnd);
+void KillTimersOf(HWND hwnd);
+void ResetMessages();
+int64_t NextInternalDeadline(); // input hover deadline, or -1
+void CheckInternalDeadlines();
+// Pumps one message (with the standard translation and dispatch); false when none is ready.
+bool PumpOne(bool wait, MSG* out = nullptr);
+
+// Input.
+bool CookNextInput(); // turns one raw input event into queued messages; false when none
+void ResetInput();
+void UpdateKeyStateFromMessage(const MSG& msg);
+void MouseLeaveCheck();
+
+// Move/size loop (default SC_MOVE/SC_SIZE).
+void MoveSizeLoop(Window* w, WPARAM sc, POINT start);
+
+// System classes, registered on first use.
+void EnsureInitialized();
+DWORD SysColor(int index);
+
+// The DC of a window (client or window), tracked for re-clipping when windows move.
+HDC AcquireDC(Window* w, bool windowDC, bool clipChildren, bool clipSiblings, const gdi::Region* extra,
+              bool exclude);
+
+} // namespace detail
+} // namespace platform::user
+
+// The window manager's sources name GDI's internals briefly.
+namespace gdi = platform::gdi;

@@ -1,0 +1,6 @@
+object Root: TFuzzComponent
+  object A: TFuzzComponent
+  end
+  object A: TFuzzComponent
+  end
+end

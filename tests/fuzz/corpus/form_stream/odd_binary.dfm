@@ -1,0 +1,3 @@
+object Root: TFuzzComponent
+  Part.Data = {ABC}
+end

@@ -1,0 +1,4 @@
+object Root: TFuzzComponent
+  object X: TMissing
+  end
+end

@@ -1,0 +1,3 @@
+object Root: TFuzzComponent
+  Nope = 1
+end

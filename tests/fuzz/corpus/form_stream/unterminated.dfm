@@ -1,0 +1,3 @@
+object Root: TFuzzComponent
+  Caption = 'unterminated
+end
