@@ -1,0 +1,8 @@
+// The whole Win32-shaped API of the platform, as a program includes its system header.
+#pragma once
+
+#include "platform/win32/wintypes.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/kernel.h"
+#include "platform/win32/user.h"
+#include "platform/win32/gdi.h"
