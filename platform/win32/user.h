@@ -505,10 +505,10 @@ BOOL WINAPI MessageBeep(UINT type);
 // A window procedure that calls `method(object, msg)` with a message record; freed ones forward to
 // DefWindowProc.
 struct TMessage {
-    UINT Msg;
-    WPARAM WParam;
-    LPARAM LParam;
-    LRESULT Result;
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    LRESULT Result = 0;
 };
 typedef void (*TObjectWndMethod)(void* object, TMessage& message);
 WNDPROC MakeObjectInstance(TObjectWndMethod method, void* object);
