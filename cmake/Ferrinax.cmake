@@ -85,4 +85,4 @@ function(ferrinax_fuzz name)
 endfunction()
 
 # ferrinax_resources(target MANIFEST file): the resource compiler (tools/rescomp).
-include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake" OPTIONAL)
+include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake")
