@@ -1,9 +1,11 @@
 // Messages, the message queue, hooks and timers.
+#include "platform/display/Display.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user_internal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -65,6 +67,7 @@ void InstallWaker() {
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.woken = true;
         qq.wake.notify_all();
+        platform::display::Wake();
     });
 }
 
@@ -220,6 +223,10 @@ bool LookOnce(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
 void WaitForSomething() {
     Queue& q = Q();
     InstallWaker();
+    platform::display::Backend& display = platform::display::Current();
+    if (display.Presents()) {
+        PresentIfDamaged();
+    }
     int64_t deadline = NextTimerDeadline();
     if (platform::clock::IsVirtual()) {
         {
@@ -239,6 +246,21 @@ void WaitForSomething() {
         // Nothing will ever come from this thread: wait for another thread to post or queue work.
         std::unique_lock<std::mutex> lock(q.mutex);
         q.wake.wait(lock, [&] { return q.woken || !q.posted.empty(); });
+        q.woken = false;
+        return;
+    }
+    if (display.Presents()) {
+        // A desktop display waits for the user's input and wakes for posted messages and queued work.
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.woken || !q.posted.empty()) {
+                q.woken = false;
+                return;
+            }
+        }
+        int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - platform::clock::NowMs());
+        display.WaitForInput(static_cast<int>(std::min<int64_t>(wait, 0x7FFFFFFF)));
+        std::lock_guard<std::mutex> lock(q.mutex);
         q.woken = false;
         return;
     }
@@ -322,10 +344,28 @@ void ResetMessages() {
     q.nextTimerId = 0x7FF0;
 }
 
+// A program busy in its own loop (peeking, never waiting) still shows what it draws, a few dozen
+// frames a second.
+void PresentWhileBusy() {
+    static std::chrono::steady_clock::time_point last;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(30)) {
+        last = now;
+        PresentIfDamaged();
+    }
+}
+
 bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags) {
     EnsureInitialized();
+    platform::display::Backend& display = platform::display::Current();
+    if (display.Presents()) {
+        display.PollInput();
+    }
     MSG m;
     if (!LookOnce(&m, hwnd, fmin, fmax, (flags & PM_REMOVE) != 0)) {
+        if (display.Presents()) {
+            PresentWhileBusy();
+        }
         return false;
     }
     Q().lastPos = static_cast<DWORD>(MAKELONG(m.pt.x, m.pt.y));
@@ -457,10 +497,13 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     } else {
         PostInternal(nullptr, msg, wParam, lParam);
     }
-    Queue& q = Q();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.woken = true;
-    q.wake.notify_all();
+    {
+        Queue& q = Q();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.woken = true;
+        q.wake.notify_all();
+    }
+    platform::display::Wake();
     return TRUE;
 }
 
