@@ -60,7 +60,8 @@ function(ferrinax_gtest name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     ferrinax_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "FERRINAX_BIN_DIR=${FERRINAX_BIN_DIR}")
+                         PROPERTIES ENVIRONMENT "FERRINAX_BIN_DIR=${FERRINAX_BIN_DIR}"
+                         ENVIRONMENT_MODIFICATION "PLATFORM_DISPLAY=set:headless")
 endfunction()
 
 # ferrinax_fuzz(NAME SOURCE file LIBS target... [CORPUS dir])
