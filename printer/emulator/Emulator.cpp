@@ -407,8 +407,7 @@ int Emulator::Run(Call& call, Body body, unsigned flags) {
     const std::string key = FunctionKey(call.Function());
     const bool reporter = flags & kStatusReport;
 
-    if (config_.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(config_.delayMs));
+    Delay(config_.delayMs);
 
     auto finish = [&](int rc) {
         ApplyForcedOutputs(call, key);
@@ -447,7 +446,7 @@ int Emulator::Run(Call& call, Body body, unsigned flags) {
         return finish(rule->rc);
     }
 
-    if (!reporter && !(flags & kPortCall)) {
+    if (!reporter && !(flags & (kPortCall | kNoPrinter))) {
         LoadLibraryIni();
         int rc = CheckPrinter();
         if (rc != kRcOk)
