@@ -400,14 +400,23 @@ void Emulator::Log(const Call& call, int rc, const Status& status) {
 }
 
 int Emulator::Run(Call& call, Body body, unsigned flags) {
+    // The latency passes before the call and outside the lock: a harness's sleep function may let
+    // other threads call the library meanwhile.
+    int delay = 0;
+    {
+        std::lock_guard lock(mutex_);
+        BaseDir();
+        RefreshConfig(false);
+        delay = config_.delayMs;
+    }
+    Delay(delay);
+
     std::lock_guard lock(mutex_);
     BaseDir();
     RefreshConfig(false);
     EnsureState();
     const std::string key = FunctionKey(call.Function());
     const bool reporter = flags & kStatusReport;
-
-    Delay(config_.delayMs);
 
     auto finish = [&](int rc) {
         ApplyForcedOutputs(call, key);

@@ -70,6 +70,21 @@ TEST_F(TimeSource, DelayGoesThroughTheSleepFunctionOrIsSkipped) {
     EXPECT_EQ(g_sleeps.size(), 3u);
 }
 
+// A harness's sleep runs other threads' work, which may call the library in turn.
+int g_stateSizeDuringSleep = 0;
+void SleepReadingTheState(unsigned) {
+    g_stateSizeDuringSleep = KolvEmu_ReadState(nullptr, 0);
+}
+
+TEST_F(TimeSource, SleepFunctionMayCallTheLibrary) {
+    g_ms = kMay1Noon;
+    KolvEmu_SetTimeSource(HarnessClock);
+    Emu("[Faults]\nDelayMs=10\n");
+    KolvEmu_SetSleep(SleepReadingTheState);
+    EXPECT_EQ(Kolvanta_FI_AbrePortaSerial(), 1);
+    EXPECT_GT(g_stateSizeDuringSleep, 0);
+}
+
 // --- The preset files of the tester's guide -----------------------------------------------------------
 
 class Presets : public PrinterTest {
