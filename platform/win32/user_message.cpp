@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -49,6 +50,8 @@ struct Queue {
     DWORD lastPos = 0;
     LONG lastTime = 0;
     bool wakerInstalled = false;
+    std::function<void()> idle;
+    bool inIdle = false;
 };
 
 Queue& Q() {
@@ -220,6 +223,17 @@ bool LookOnce(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
     return TimerMessage(msg, hwnd, fmin, fmax, remove);
 }
 
+bool WokenOrPosted() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.woken || !q.posted.empty()) {
+        q.woken = false;
+        return true;
+    }
+    return false;
+}
+
+// Nothing is ready: show what was drawn, then wait for input, a post, queued work or the next deadline.
 void WaitForSomething() {
     Queue& q = Q();
     InstallWaker();
@@ -229,12 +243,8 @@ void WaitForSomething() {
     }
     int64_t deadline = NextTimerDeadline();
     if (platform::clock::IsVirtual()) {
-        {
-            std::lock_guard<std::mutex> lock(q.mutex);
-            if (q.woken) {
-                q.woken = false;
-                return;
-            }
+        if (WokenOrPosted()) {
+            return;
         }
         if (deadline >= 0) {
             int64_t now = platform::clock::NowMs();
@@ -275,6 +285,41 @@ void WaitForSomething() {
     q.woken = false;
 }
 
+// The idle handler, once per wait, never nested.
+void RunIdle() {
+    Queue& q = Q();
+    if (!q.idle || q.inIdle) {
+        return;
+    }
+    q.inIdle = true;
+    struct Reset {
+        Queue& q;
+        ~Reset() { q.inIdle = false; }
+    } reset{q};
+    std::function<void()> handler = q.idle;
+    handler();
+}
+
+// Retrieves a message, waiting as long as it takes; the idle handler runs before each wait.
+void GetWaiting(MSG* m, HWND hwnd, UINT fmin, UINT fmax, const std::function<void()>& beforeWait = nullptr) {
+    for (;;) {
+        if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+            return;
+        }
+        if (beforeWait) {
+            beforeWait();
+            if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+                return;
+            }
+        }
+        RunIdle();
+        if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+            return;
+        }
+        WaitForSomething();
+    }
+}
+
 } // namespace
 
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam) {
@@ -312,6 +357,27 @@ void PostInput(const MSG& m) {
     Q().input.push_back(m);
 }
 
+void WakeMessageLoop() {
+    {
+        Queue& q = Q();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.woken = true;
+        q.wake.notify_all();
+    }
+    platform::display::Wake();
+}
+
+bool ModalGetMessage(MSG* msg, const std::function<void()>& beforeWait) {
+    EnsureInitialized();
+    GetWaiting(msg, nullptr, 0, 0, beforeWait);
+    if (msg->message == WM_QUIT) {
+        // The outer loop ends too.
+        PostQuitMessage(static_cast<int>(msg->wParam));
+        return false;
+    }
+    return true;
+}
+
 void RemoveMessagesFor(HWND hwnd) {
     Queue& q = Q();
     {
@@ -342,6 +408,8 @@ void ResetMessages() {
     q.hooks.clear();
     q.timers.clear();
     q.nextTimerId = 0x7FF0;
+    q.idle = nullptr;
+    q.inIdle = false;
 }
 
 // A program busy in its own loop (peeking, never waiting) still shows what it draws, a few dozen
@@ -406,6 +474,10 @@ bool PumpOne(bool wait, MSG* out) {
 using namespace platform::user::detail;
 
 namespace platform::user {
+
+void SetIdleHandler(std::function<void()> handler) {
+    Q().idle = std::move(handler);
+}
 
 int PumpMessages() {
     int n = 0;
@@ -525,9 +597,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags)
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax) {
     EnsureInitialized();
     MSG m;
-    while (!PeekInternal(&m, hwnd, fmin, fmax, PM_REMOVE)) {
-        WaitForSomething();
-    }
+    GetWaiting(&m, hwnd, fmin, fmax);
     if (msg) {
         *msg = m;
     }
@@ -537,6 +607,10 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax) {
 BOOL WINAPI WaitMessage() {
     EnsureInitialized();
     MSG m;
+    if (PeekInternal(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+        return TRUE;
+    }
+    RunIdle();
     if (!PeekInternal(&m, nullptr, 0, 0, PM_NOREMOVE)) {
         WaitForSomething();
     }
