@@ -55,6 +55,16 @@ TEST(Resources, EveryListedFileIsFoundWholeByTypeAndName) {
     EXPECT_EQ(platform::res::Find("RCDATA", "#8"), nullptr);
 }
 
+TEST(Resources, ResourcesAddedLaterWinOverTheCompiledOnes) {
+    ASSERT_EQ(BytesOf(platform::res::Find("RCDATA", "REPLACED")), ReadData("blob.bin"));
+    platform::res::Add("rcdata", "replaced", {1, 2, 3});
+    EXPECT_EQ(BytesOf(platform::res::Find("RCDATA", "Replaced")), (Bytes{1, 2, 3}));
+    int copies = 0;
+    for (const platform::res::Resource* r : platform::res::All())
+        copies += std::string(r->name) == "REPLACED" || std::string(r->name) == "replaced";
+    EXPECT_EQ(copies, 2);
+}
+
 TEST(Resources, ResourceStreamReadsTheTable) {
     const Bytes blob = ReadData("blob.bin");
     const char* rcdata = reinterpret_cast<const char*>(10); // MAKEINTRESOURCE(RT_RCDATA)
