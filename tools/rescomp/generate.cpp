@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/rescomp/rescomp.h"
@@ -42,14 +43,17 @@ std::string GenerateSource(const std::vector<Resource>& resources, const std::st
     out += "#include \"platform/rtl/Resources.h\"\n\nnamespace {\n\n";
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const auto& bytes = resources[i].bytes;
-        // Aligned so that readers of binary layouts (dialog templates) find their fields aligned.
+        // A string literal compiles far faster than a list of numbers; the array keeps room for the
+        // literal's NUL, which is not part of the resource. Aligned so that readers of binary layouts
+        // (dialog templates) find their fields aligned.
         out += "alignas(8) const unsigned char kData" + std::to_string(i) + "[" +
-               std::to_string(bytes.empty() ? 1 : bytes.size()) + "] = {";
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            out += k % 24 == 0 ? "\n    " : " ";
-            out += std::to_string(bytes[k]) + ",";
-        }
-        out += bytes.empty() ? "0};\n\n" : "\n};\n\n";
+               std::to_string(bytes.size() + 1) + "] =";
+        if (bytes.empty())
+            out += " \"\"";
+        for (std::size_t k = 0; k < bytes.size(); k += 64)
+            out += "\n    " +
+                   Literal(std::string(bytes.begin() + k, bytes.begin() + std::min(bytes.size(), k + 64)));
+        out += ";\n\n";
     }
     out += "const platform::res::Resource kTable[] = {\n";
     for (std::size_t i = 0; i < resources.size(); ++i)
