@@ -65,8 +65,12 @@ function(ferrinax_gtest name)
 endfunction()
 
 # ferrinax_fuzz(NAME SOURCE file LIBS target... [CORPUS dir])
-# A libFuzzer target. In the fuzz build it links libFuzzer; in every other build it links a small driver
-# that feeds it each file of its seed corpus, run as an ordinary test.
+# A libFuzzer target. In the fuzz build it links libFuzzer and belongs to `fuzz_targets`, which the fuzz
+# build preset builds (and nothing else); in every other build it links a small driver that feeds it each
+# file of its seed corpus, run as an ordinary test.
+if(FERRINAX_FUZZ AND NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+endif()
 function(ferrinax_fuzz name)
     cmake_parse_arguments(A "" "SOURCE;CORPUS" "LIBS" ${ARGN})
     if(NOT A_CORPUS)
@@ -79,6 +83,7 @@ function(ferrinax_fuzz name)
     if(FERRINAX_FUZZ)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(fuzz_targets ${name})
     else()
         target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fuzz/seed_driver.cpp")
         add_test(NAME fuzz_seeds.${name} COMMAND ${name} "${A_CORPUS}")
