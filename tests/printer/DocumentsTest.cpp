@@ -63,6 +63,55 @@ TEST_F(Documents, XReadingPrintsOpensTheDayAndGoesIntoTheJournal) {
     EXPECT_NE(roll.find("Mem\xF3ria Restante: 1783"), std::string::npos);
 }
 
+TEST_F(Documents, XReadingAsPrinted) {
+    Emu("[Printer]\nSerial=KLVT040800000012345X\n[Counters]\nCancellableCoupon=1\n");
+    ASSERT_EQ(Kolvanta_FI_LinhasEntreCupons(1), 1);
+    ASSERT_EQ(Kolvanta_FI_LeituraX(), 1);
+    const std::string expected = "------------------------------------------------\r\n"
+                                 "VantelFI                                     ECF\r\n"
+                                 "N. S\xC9"
+                                 "RIE: KLVT040800000012345X\r\n"
+                                 "10/03/2026 10:00:00                   COO:000124\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "                   LEITURA X\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "CRZ: 0042                               CRO: 001\r\n"
+                                 "GRANDE TOTAL:                               0,00\r\n"
+                                 "MOVIMENTO DO DIA:                       10/03/26\r\n"
+                                 "\xDA"
+                                 "LTIMA REDU\xC7"
+                                 "\xC3"
+                                 "O Z:                        NENHUMA\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "AL\xCD"
+                                 "QUOTAS\r\n"
+                                 "T01 ICMS 18,00%                             0,00\r\n"
+                                 "T02 ICMS 12,00%                             0,00\r\n"
+                                 "T03 ICMS 07,00%                             0,00\r\n"
+                                 "T04 ICMS 25,00%                             0,00\r\n"
+                                 "S05 ISS  05,00%                             0,00\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "TOTALIZADORES N\xC3"
+                                 "O FISCAIS\r\n"
+                                 "01 Sangria 0000                             0,00\r\n"
+                                 "02 Suprimento 0000                          0,00\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "MEIOS DE PAGAMENTO\r\n"
+                                 "01 Dinheiro                                 0,00\r\n"
+                                 "02 Cheque                                   0,00\r\n"
+                                 "03 Cartao                                   0,00\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "Mem\xF3"
+                                 "ria Restante: 1783\r\n"
+                                 "------------------------------------------------\r\n"
+                                 "\r\n"
+                                 "~~~~~~~~~~~~~~~~~ CORTE TOTAL ~~~~~~~~~~~~~~~~~~\r\n";
+    EXPECT_EQ(Roll(), expected);
+    // Another document came after the coupon: it can no longer be cancelled.
+    ASSERT_EQ(Kolvanta_FI_CancelaCupom(), 1);
+    EXPECT_EQ(Mfd(), Refused(27, 0, 4));
+}
+
 TEST_F(Documents, PaperRollOfEachKindOfDocument) {
     Emu("[Printer]\nSerial=KLVT040800000012345X\n");
     ASSERT_EQ(Kolvanta_FI_LinhasEntreCupons(1), 1);
