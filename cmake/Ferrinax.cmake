@@ -60,12 +60,17 @@ function(ferrinax_gtest name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     ferrinax_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "FERRINAX_BIN_DIR=${FERRINAX_BIN_DIR}")
+                         PROPERTIES ENVIRONMENT "FERRINAX_BIN_DIR=${FERRINAX_BIN_DIR}"
+                         ENVIRONMENT_MODIFICATION "PLATFORM_DISPLAY=set:headless")
 endfunction()
 
 # ferrinax_fuzz(NAME SOURCE file LIBS target... [CORPUS dir])
-# A libFuzzer target. In the fuzz build it links libFuzzer; in every other build it links a small driver
-# that feeds it each file of its seed corpus, run as an ordinary test.
+# A libFuzzer target. In the fuzz build it links libFuzzer and belongs to `fuzz_targets`, which the fuzz
+# build preset builds (and nothing else); in every other build it links a small driver that feeds it each
+# file of its seed corpus, run as an ordinary test.
+if(FERRINAX_FUZZ AND NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+endif()
 function(ferrinax_fuzz name)
     cmake_parse_arguments(A "" "SOURCE;CORPUS" "LIBS" ${ARGN})
     if(NOT A_CORPUS)
@@ -78,6 +83,7 @@ function(ferrinax_fuzz name)
     if(FERRINAX_FUZZ)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(fuzz_targets ${name})
     else()
         target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fuzz/seed_driver.cpp")
         add_test(NAME fuzz_seeds.${name} COMMAND ${name} "${A_CORPUS}")
@@ -85,4 +91,4 @@ function(ferrinax_fuzz name)
 endfunction()
 
 # ferrinax_resources(target MANIFEST file): the resource compiler (tools/rescomp).
-include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake" OPTIONAL)
+include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake")

@@ -548,6 +548,10 @@ void TStringList::PutObject(int index, TObject* object) {
     Changed();
 }
 
+int TStringList::Add(const AnsiString& s) {
+    return AddObject(s, nullptr);
+}
+
 int TStringList::AddObject(const AnsiString& s, TObject* object) {
     int index = GetCount();
     if (sorted_ && Find(s, index)) {

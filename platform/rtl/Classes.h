@@ -175,6 +175,8 @@ public:
     void Put(int index, const AnsiString& s) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* object) override;
+    // A sorted list places the string by its order (and by Duplicates).
+    int Add(const AnsiString& s) override;
     int AddObject(const AnsiString& s, TObject* object) override;
     void Exchange(int index1, int index2) override;
     int IndexOf(const AnsiString& s) const override;

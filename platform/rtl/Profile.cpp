@@ -1,6 +1,8 @@
 #include "platform/rtl/Profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,34 @@ std::string DirectoryOf(const std::string& path) {
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A writer that died in the middle of a replacement left its temporary file behind ("name.~pid-n"); the
+// next writer removes it once that process is gone.
+void RemoveStaleTemporaries(const std::string& target) {
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string prefix = target.substr(folder.size()) + ".~";
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> doomed;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::size_t i = prefix.size(), start = i;
+        long pid = 0;
+        while (i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 100000000)
+            pid = pid * 10 + (name[i++] - '0');
+        if (i == start || i >= name.size() || name[i] != '-' || pid <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            doomed.push_back(folder + name);
+    }
+    ::closedir(d);
+    for (const std::string& path : doomed)
+        ::unlink(path.c_str());
 }
 
 } // namespace
@@ -113,6 +143,7 @@ bool ReplaceFileAtomically(const std::string& nativePath, const std::string& byt
         ::fsync(dir);
         ::close(dir);
     }
+    RemoveStaleTemporaries(target);
     return true;
 }
 
@@ -234,8 +265,10 @@ struct Profile {
         return out;
     }
 
-    // Index of the first header of the section, or -1.
-    int FindSection(const AnsiString& name) const {
+    // Index of the first header of the section, or -1. Names given by callers lose their blanks, as the
+    // names read from the file do.
+    int FindSection(const AnsiString& given) const {
+        const AnsiString name = TrimBlanks(given);
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (lines[i].kind == LineKind::Section && SameName(lines[i].name, name))
                 return static_cast<int>(i);
@@ -250,7 +283,8 @@ struct Profile {
         return static_cast<int>(i);
     }
 
-    int FindKey(int header, const AnsiString& key) const {
+    int FindKey(int header, const AnsiString& given) const {
+        const AnsiString key = TrimBlanks(given);
         int end = SectionEnd(header);
         for (int i = header + 1; i < end; ++i)
             if (lines[std::size_t(i)].kind == LineKind::Key && SameName(lines[std::size_t(i)].name, key))
@@ -448,7 +482,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
     }
     const AnsiString keyName = TrimBlanks(lpKeyName);
     if (header < 0) {
-        p.lines.push_back(ParseLine("[" + AnsiString(lpAppName) + "]"));
+        p.lines.push_back(ParseLine("[" + TrimBlanks(lpAppName) + "]"));
         p.lines.push_back(ParseLine(keyName + "=" + lpString));
         return Save(p, native) ? TRUE : FALSE;
     }
@@ -484,7 +518,7 @@ BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCST
         return FALSE;
     int header = p.FindSection(lpAppName);
     if (header < 0) {
-        p.lines.push_back(ParseLine("[" + AnsiString(lpAppName) + "]"));
+        p.lines.push_back(ParseLine("[" + TrimBlanks(lpAppName) + "]"));
         p.lines.insert(p.lines.end(), entries.begin(), entries.end());
     } else {
         int end = p.SectionEnd(header);

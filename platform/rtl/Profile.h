@@ -36,8 +36,10 @@ BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCST
 
 namespace platform::profile {
 
-// Replaces the file at the Linux path `nativePath` with `bytes`: written to a new file beside it, flushed
-// to disk, renamed over it. On failure the old file is untouched and false is returned.
+// Replaces the file at the Linux path `nativePath` with `bytes`: written to a new file beside it
+// ("name.~pid-n", which no lookup of the file's own name can match), flushed to disk, renamed over it. On
+// failure the old file is untouched and false is returned. Temporary files left by writers that died
+// before their rename are removed by the next successful replacement.
 bool ReplaceFileAtomically(const std::string& nativePath, const std::string& bytes);
 
 // For tests: every following replacement fails after writing `bytes` bytes of its temporary file, as a

@@ -810,11 +810,22 @@ AnsiString FormatFloat(const AnsiString& format, double value) {
     return FormatFloat(format, value, FormatSettings);
 }
 
+namespace {
+
+int64_t ToInt64(double whole) {
+    // 2^63 itself is out of range; -2^63 is not.
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        throw EInvalidOp("Invalid floating point operation");
+    return static_cast<int64_t>(whole);
+}
+
+} // namespace
+
 int64_t Round(double value) {
-    return static_cast<int64_t>(std::nearbyint(value));
+    return ToInt64(std::nearbyint(value));
 }
 int64_t Trunc(double value) {
-    return static_cast<int64_t>(std::trunc(value));
+    return ToInt64(std::trunc(value));
 }
 double Frac(double value) {
     return value - std::trunc(value);

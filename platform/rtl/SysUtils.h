@@ -46,6 +46,8 @@ VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception);
 VCL_DECLARE_EXCEPTION(EInvalidCast, Exception);
 VCL_DECLARE_EXCEPTION(EThread, Exception);
 VCL_DECLARE_EXCEPTION(EResNotFound, Exception);
+VCL_DECLARE_EXCEPTION(EMathError, Exception);
+VCL_DECLARE_EXCEPTION(EInvalidOp, EMathError);
 
 // Raises the silent exception: the application's handler ignores it.
 [[noreturn]] void Abort();
@@ -146,8 +148,10 @@ bool TryStrToFloat(const AnsiString& s, double& value, const TFormatSettings& se
 AnsiString FormatFloat(const AnsiString& format, double value);
 AnsiString FormatFloat(const AnsiString& format, double value, const TFormatSettings& settings);
 
-// Half to even, as the program's language rounds.
+// Half to even, as the program's language rounds. A value with no 64-bit integer (NaN, infinities,
+// beyond +-2^63) raises EInvalidOp "Invalid floating point operation".
 int64_t Round(double value);
+// Toward zero; raises as Round does.
 int64_t Trunc(double value);
 double Frac(double value);
 double Int(double value);

@@ -1,28 +1,43 @@
 // Graphics device interface: bitmaps, brushes, pens, fonts, regions, device contexts, raster operations,
-// shapes, text, icons; the image blending functions of msimg32.
+// shapes, text, icons; the image blending functions of msimg32. Image lists: imagelist.h.
 //
-// Pixel rules on 32-bit surfaces (B, G, R, A bytes, top-down or bottom-up as the bitmap says):
-// - Fills (FillRect, PatBlt, brushes of shapes, BLACKNESS/WHITENESS, ETO_OPAQUE, the background of OPAQUE
-//   text), pens, text and SetPixel write the colour with alpha 0. Text is grey anti-aliased: each channel
-//   moves toward the text colour by the glyph coverage, and alpha becomes 0 wherever coverage is not 0.
-// - Raster operations combining source, pattern and destination work bitwise on all four bytes; brush
-//   pixels carry alpha 0. Blits between 32-bit surfaces thus copy all four bytes with SRCCOPY; a source
-//   of 1, 4, 8 or 24 bits reads as alpha 0.
-// - AlphaBlend: with AC_SRC_ALPHA the source is premultiplied; for each channel (alpha included)
-//   d = s*k/255 + d*(255 - a*k/255)/255 with k = SourceConstantAlpha and a the source alpha, each product
-//   rounded to nearest; without AC_SRC_ALPHA, d = (s*k + d*(255-k))/255 rounded, alpha included.
-// - GradientFill interpolates the vertex colours and alpha (16-bit channels, top byte kept) linearly
-//   across the rectangle or triangle and writes all four bytes.
-// - TransparentBlt skips source pixels whose R, G, B equal the key colour (alpha ignored); other pixels
-//   are copied with their alpha.
-// - ROP2 pen and fill combinations act on R, G, B; alpha becomes 0.
+// Surfaces are 32-bit (B, G, R, A bytes; top-down or bottom-up as the bitmap says); bitmaps of 1, 4, 8,
+// 16 and 24 bits are drawn on through a 32-bit copy and written back. Colours are 0x00BBGGRR.
 //
-// Rasterisation: right and bottom edges are exclusive. A pixel (x, y) belongs to an ellipse inscribed in
+// Alpha on 32-bit surfaces:
+// - Fills (FillRect, FillRgn, PatBlt, the brush of a shape, ETO_OPAQUE, the background of OPAQUE text,
+//   BLACKNESS, WHITENESS), pens, text and SetPixel write the colour with alpha 0.
+// - Raster operations (ROP3 of the blits, ROP2 of pens and fills) work bitwise on all four bytes, with
+//   alpha 0 in pens, brushes and in sources of fewer than 32 bits. So SRCCOPY between 32-bit surfaces
+//   copies all four bytes, a blit from 24 bits writes alpha 0, SRCINVERT/PATINVERT/R2_XORPEN keep or
+//   flip the destination's alpha as the bits say, DSTINVERT and InvertRect invert it, and DrawFocusRect
+//   (XOR with white) leaves it. BLACKNESS, WHITENESS, R2_BLACK and R2_WHITE are fills: alpha 0.
+// - AlphaBlend, with k = SourceConstantAlpha and every product rounded to nearest: with AC_SRC_ALPHA the
+//   source is premultiplied and each channel, alpha included, becomes s*k/255 + d*(255 - a*k/255)/255
+//   (a the source alpha; limited to 255); without it each channel becomes (s*k + d*(255 - k))/255.
+// - GradientFill writes the interpolated vertex colour and alpha (16-bit channels, top byte kept).
+// - TransparentBlt copies the source pixels, alpha included, whose R, G, B differ from the key.
+// - Text is grey anti-aliased: each colour channel moves toward the text colour by the glyph coverage
+//   c (d + (t - d)*c/255, rounded) and alpha becomes 0 wherever c is not 0.
+//
+// Rasterisation: right and bottom edges are exclusive. A pixel (x, y) belongs to the ellipse inscribed in
 // (l, t, r, b) when its centre lies inside or on it: (2x+1-l-r)^2*h^2 + (2y+1-t-b)^2*w^2 <= w^2*h^2 with
 // w = r-l, h = b-t. A pen of width n draws the ring between that ellipse and the one inset by n on every
 // side; the brush fills the inset ellipse. Rectangles put a pen of width n inside the box. With the null
 // pen the filled shape is one pixel smaller on the right and bottom. Lines are Bresenham, last point
-// excluded; wide pens stamp an n x n square centred on each point.
+// excluded; wide pens stamp an n x n square centred on each point. Polygons fill the pixels whose centre
+// lies inside (a centre on a left edge is inside, on a right edge outside). Arcs, pies and chords take
+// the pixels of the ellipse whose centre angle lies on the counter-clockwise sweep between the radials.
+//
+// Block transfers: StretchBlt takes for output index i of an extent w the source index
+// floor((2i+1)*sw/(2w)) (COLORONCOLOR, and BLACKONWHITE/WHITEONBLACK alike); HALFTONE averages the
+// source area each output pixel covers. A negative extent runs leftward (upward) from the given pixel,
+// which stays included; opposite signs of source and destination extents mirror. Destination pixels whose
+// source lies outside the source surface are left alone. A DC drawn onto itself reads the source as it
+// was before the call, so overlapping rectangles work. AlphaBlend and TransparentBlt stretch nearest; a
+// negative extent, or for AlphaBlend a source rectangle outside the source, fails. Monochrome device
+// bitmaps convert as documented: on colour, 0 bits take the text colour and 1 bits the background colour;
+// colour on monochrome is white where it equals the source DC's background colour.
 #pragma once
 
 #include "platform/win32/wintypes.h"

@@ -256,12 +256,8 @@ int WINAPI GetDeviceCaps(HDC dc, int index) {
         return w * 254 / 960;
     case VERTSIZE:
         return h * 254 / 960;
-    case BITSPIXEL: {
-        if (d && !d->display)
-            if (Bitmap* b = BitmapOf(d->state.bitmap); b && b->bpp == 1 && !b->dib)
-                return 1;
+    case BITSPIXEL: // the screen's depth, memory DCs included
         return 32;
-    }
     case PLANES:
         return 1;
     case NUMCOLORS:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <fontconfig/fontconfig.h>
@@ -145,6 +146,24 @@ private:
     int em_ = 12;
 };
 
+// Font lookups use a configuration of their own, destroyed at exit: fontconfig frees some of what a
+// lookup allocates only with its configuration.
+FcConfig* gFcConfig = nullptr;
+
+FcConfig* Fontconfig() {
+    static bool started = [] {
+        gFcConfig = FcInitLoadConfigAndFonts();
+        if (gFcConfig)
+            std::atexit([] {
+                FcConfigDestroy(gFcConfig);
+                gFcConfig = nullptr;
+            });
+        return true;
+    }();
+    (void)started;
+    return gFcConfig;
+}
+
 FT_Library Library() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
@@ -191,16 +210,19 @@ public:
         {
             static std::mutex fcLock;
             std::lock_guard lock(fcLock);
+            FcConfig* config = Fontconfig();
+            if (!config)
+                return nullptr;
             FcPattern* pat = FcPatternCreate();
             FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
             FcPatternAddInteger(pat, FC_WEIGHT,
                                 lf.lfWeight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
             FcPatternAddInteger(pat, FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
             FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-            FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+            FcConfigSubstitute(config, pat, FcMatchPattern);
             FcDefaultSubstitute(pat);
             FcResult res;
-            FcPattern* match = FcFontMatch(nullptr, pat, &res);
+            FcPattern* match = FcFontMatch(config, pat, &res);
             if (match) {
                 FcChar8* f = nullptr;
                 if (FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch && f)

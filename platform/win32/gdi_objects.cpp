@@ -105,12 +105,29 @@ int StrideOf(int width, int bpp) {
     return ((width * bpp + 31) / 32) * 4;
 }
 
+// Colour tables of palette bitmaps made without one: black and white; the 16 VGA colours; those, a
+// 6x6x6 colour cube and a grey ramp.
 void DefaultColours(std::vector<RGBQUAD>& c, int bpp) {
-    int n = 1 << bpp;
-    c.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        BYTE v = BYTE(i * 255 / (n - 1));
-        c[size_t(i)] = RGBQUAD{v, v, v, 0};
+    static const BYTE vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    c.clear();
+    if (bpp == 1) {
+        c = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+        return;
+    }
+    for (const auto& e : vga)
+        c.push_back(RGBQUAD{e[2], e[1], e[0], 0});
+    if (bpp == 4)
+        return;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                c.push_back(RGBQUAD{BYTE(b * 51), BYTE(g * 51), BYTE(r * 51), 0});
+    for (int i = 0; c.size() < 256; ++i) {
+        BYTE v = BYTE(8 + i * 10);
+        c.push_back(RGBQUAD{v, v, v, 0});
     }
 }
 } // namespace
@@ -212,20 +229,10 @@ void Bitmap::Write(int x, int y, uint32_t p) {
         break;
     }
     case 8:
-        row[x] = NearestIndex(p);
+    case 4:
+    case 1:
+        WriteIndex(x, y, NearestIndex(p));
         break;
-    case 4: {
-        uint8_t i = NearestIndex(p);
-        uint8_t& byte = row[x / 2];
-        byte = x % 2 ? uint8_t((byte & 0xF0) | i) : uint8_t((byte & 0x0F) | (i << 4));
-        break;
-    }
-    case 1: {
-        uint8_t i = NearestIndex(p);
-        uint8_t bit = uint8_t(0x80 >> (x % 8));
-        row[x / 8] = i ? uint8_t(row[x / 8] | bit) : uint8_t(row[x / 8] & ~bit);
-        break;
-    }
     }
 }
 
@@ -248,15 +255,49 @@ void Bitmap::Commit(const RECT& r) {
     const auto* px = reinterpret_cast<const uint32_t*>(shadow.data());
     int x0 = std::max<int>(0, r.left), x1 = std::min<int>(width, r.right);
     int y0 = std::max<int>(0, r.top), y1 = std::min<int>(height, r.bottom);
+    if (bpp > 8) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                Write(x, y, px[size_t(y) * size_t(width) + size_t(x)]);
+        return;
+    }
+    // Palette formats: each colour is matched against the table once.
+    std::unordered_map<uint32_t, uint8_t> nearest;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            Write(x, y, px[size_t(y) * size_t(width) + size_t(x)]);
+        for (int x = x0; x < x1; ++x) {
+            uint32_t p = px[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
+            auto it = nearest.find(p);
+            if (it == nearest.end())
+                it = nearest.emplace(p, NearestIndex(p)).first;
+            WriteIndex(x, y, it->second);
+        }
 }
 
-// ---- classic colours ----
+void Bitmap::WriteIndex(int x, int y, uint8_t i) {
+    uint8_t* row = Row(y);
+    switch (bpp) {
+    case 8:
+        row[x] = i;
+        break;
+    case 4: {
+        uint8_t& byte = row[x / 2];
+        byte = x % 2 ? uint8_t((byte & 0xF0) | (i & 15)) : uint8_t((byte & 0x0F) | (i << 4));
+        break;
+    }
+    case 1: {
+        uint8_t bit = uint8_t(0x80 >> (x % 8));
+        row[x / 8] = i & 1 ? uint8_t(row[x / 8] | bit) : uint8_t(row[x / 8] & ~bit);
+        break;
+    }
+    }
+}
 
+// ---- system colours ----
+
+// The fixed classic system colours: (HBRUSH)(COLOR_x + 1) brushes and the 3-D painters. The same
+// values as GetSysColor.
 COLORREF ClassicColour(int index) {
-    static const COLORREF table[] = {
+    static const COLORREF table[31] = {
         0xC8D0D4, // COLOR_SCROLLBAR
         0xA56E3A, // COLOR_BACKGROUND
         0x6A240A, // COLOR_ACTIVECAPTION
@@ -289,9 +330,7 @@ COLORREF ClassicColour(int index) {
         0x6A240A, // COLOR_MENUHILIGHT
         0xC8D0D4, // COLOR_MENUBAR
     };
-    if (index < 0 || index >= int(sizeof(table) / sizeof(table[0])))
-        return 0;
-    return table[index];
+    return index >= 0 && index < 31 ? table[index] : 0;
 }
 
 } // namespace platform::gdi
@@ -818,8 +857,11 @@ struct DibReader {
         uint32_t max = m >> shift;
         return uint32_t(((v & m) >> shift) * 255 / max);
     }
-    uint32_t Read(int x, int y) const {
-        const uint8_t* row = bits + size_t(topDown ? y : height - 1 - y) * size_t(stride);
+    // Pixel x of row y counted from the top.
+    uint32_t Read(int x, int y) const { return ReadMem(x, topDown ? y : height - 1 - y); }
+    // Pixel x of the row stored `memRow` rows after the first in memory.
+    uint32_t ReadMem(int x, int memRow) const {
+        const uint8_t* row = bits + size_t(memRow) * size_t(stride);
         auto pal = [&](int i) -> uint32_t {
             if (i >= nColours)
                 return 0;
@@ -884,6 +926,9 @@ HBITMAP DibToBitmap(const BITMAPINFO* info, const void* bits, size_t avail, int 
 }
 } // namespace platform::gdi
 
+// `bits` holds `lines` scan lines of the DIB described by `info`, the first being scan line `start`;
+// scan lines count from the bottom of a bottom-up DIB and from the top of a top-down one. DIB and bitmap
+// are matched at their top-left corners.
 int WINAPI SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
                      UINT) {
     std::lock_guard lock(TableLock());
@@ -891,16 +936,15 @@ int WINAPI SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bi
     DibReader r;
     if (!b || !r.Init(info, bits))
         return 0;
-    // Scan lines are numbered from the bottom; `bits` holds the whole DIB.
     int done = 0;
     for (UINT k = 0; k < lines; ++k) {
-        int dibLine = int(start + k);
-        if (dibLine >= r.height)
+        if (uint64_t(start) + k >= uint64_t(r.height))
             break;
-        int y = r.height - 1 - dibLine;
+        int scan = int(start + k);
+        int y = r.topDown ? scan : r.height - 1 - scan;
         if (y < b->height)
             for (int x = 0; x < std::min(r.width, b->width); ++x)
-                b->Write(x, y, r.Read(x, y));
+                b->Write(x, y, r.ReadMem(x, int(k)));
         ++done;
     }
     return done;
@@ -925,7 +969,7 @@ int WINAPI GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     }
     int bpp = h.biBitCount;
     if ((bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) || h.biWidth <= 0 ||
-        h.biHeight == 0 || h.biHeight == INT32_MIN)
+        h.biWidth > 65536 || h.biHeight == 0 || h.biHeight == INT32_MIN || std::abs(h.biHeight) > 65536)
         return 0;
     int height = std::abs(h.biHeight);
     bool topDown = h.biHeight < 0;
@@ -935,9 +979,9 @@ int WINAPI GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     RGBQUAD* table = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(info) + h.biSize);
     int nColours = bpp <= 8 ? 1 << bpp : 0;
     if (bpp <= 8) {
-        if (int(b->colours.size()) == nColours)
+        if (int(b->colours.size()) == nColours) {
             std::copy(b->colours.begin(), b->colours.end(), table);
-        else {
+        } else {
             std::vector<RGBQUAD> c;
             DefaultColours(c, bpp);
             std::copy(c.begin(), c.end(), table);
@@ -945,28 +989,36 @@ int WINAPI GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, L
     }
     if (!bits)
         return b->height;
-    // A temporary bitmap of the asked format writes the pixels.
+    // A bitmap over the caller's buffer writes the pixels in the asked format.
     Bitmap out;
     out.width = h.biWidth;
-    out.height = height;
+    out.height = int(lines);
     out.bpp = bpp;
-    out.topDown = topDown;
+    out.topDown = true; // rows in memory order
     out.stride = stride;
     out.bits = static_cast<uint8_t*>(bits);
     if (bpp <= 8)
         out.colours.assign(table, table + nColours);
+    std::unordered_map<uint32_t, uint8_t> nearest;
     int done = 0;
     for (UINT k = 0; k < lines; ++k) {
-        int dibLine = int(start + k);
-        if (dibLine >= height)
+        if (uint64_t(start) + k >= uint64_t(height))
             break;
-        int y = height - 1 - dibLine;
+        int scan = int(start + k);
+        int y = topDown ? scan : height - 1 - scan;
         if (y < b->height) {
             for (int x = 0; x < std::min(out.width, b->width); ++x) {
                 uint32_t p = b->Read(x, y);
                 if (b->bpp != 32)
                     p &= 0xFFFFFF;
-                out.Write(x, y, p);
+                if (bpp <= 8) {
+                    auto it = nearest.find(p & 0xFFFFFF);
+                    if (it == nearest.end())
+                        it = nearest.emplace(p & 0xFFFFFF, out.NearestIndex(p)).first;
+                    out.WriteIndex(x, int(k), it->second);
+                } else {
+                    out.Write(x, int(k), p);
+                }
             }
         }
         ++done;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ struct Bitmap : Object {
     // Pixel of any format as 0x00RRGGBB-style BGRA dword (alpha 0 except for 32-bit bitmaps).
     uint32_t Read(int x, int y);
     void Write(int x, int y, uint32_t bgra);
+    void WriteIndex(int x, int y, uint8_t index); // palette formats
     // The 32-bit surface drawing works on; for other formats a shadow refreshed from the bits.
     Surface* Prepare();
     // Writes the shadow back into the bits (other formats) after drawing.
@@ -89,6 +91,9 @@ struct Icon : Object {
     HBITMAP mask = nullptr;   // owned
     HBITMAP colour = nullptr; // owned, may be null (monochrome icon: mask holds AND over XOR)
     int width = 0, height = 0;
+    bool shared = false; // loaded with LR_SHARED: DestroyIcon leaves it alone
+    // The .ico/.cur file it came from, so a copy can pick another of its sizes.
+    std::shared_ptr<const std::vector<uint8_t>> file;
 };
 
 struct DCState {
@@ -187,6 +192,7 @@ struct Paint {
     uint32_t fg = 0, bg = 0; // mono patterns
     POINT org{0, 0};         // surface position of the pattern origin
     uint32_t At(int x, int y) const;
+    void Row(int x, int y, uint32_t* out, int n) const; // n pixels from surface point (x, y)
     bool Solid() const { return brush == nullptr || brush->style == BS_SOLID; }
 };
 Paint PaintOf(Target& t, HBRUSH brush);
@@ -213,6 +219,29 @@ void RowFill(uint32_t* d, uint32_t v, int n);
 void RowRop3(uint8_t code, uint32_t* d, const uint32_t* s, const uint32_t* p, int n);
 void RowAlphaPremul(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int constAlpha);
+void RowKeyed(uint32_t* d, const uint32_t* s, int n, uint32_t key); // copies pixels whose RGB is not key
+
+// One axis of a block transfer: which destination pixels (surface coordinates) are drawn, and which
+// source pixels each one takes: the nearest one, floor((2i+1)*sw/(2w)) for output index i, or with
+// area averaging the source pixels it covers, weighted by the covered part.
+struct Axis {
+    int d0 = 0, d1 = 0;   // destination pixels drawn, cut to the clip bounds and to the source surface
+    int base = 0;         // destination surface coordinate of output index 0
+    int srcStart = 0;     // source surface coordinate of source index 0
+    bool identity = true; // source pixel = srcStart + (d - base)
+    bool halftone = false;
+    uint32_t divisor = 1; // sum of the weights of one output pixel (the source extent)
+    std::vector<int> map; // nearest source pixel of d0..d1-1 when neither identity nor halftone
+    std::vector<int> tapStart, tapIndex;
+    std::vector<uint32_t> tapWeight;
+    // x, w: destination start and extent; sx, sw: source; both extents positive. False: nothing drawn.
+    bool Build(int x, int w, int sx, int sw, bool mirror, int srcLimit, int clip0, int clip1,
+               bool areaAverage);
+};
+// Called per destination run with the source pixels already mapped (and converted for monochrome
+// bitmaps): d and s hold n pixels; (x, y) is the surface position of d.
+using TransferRow = std::function<void(uint32_t* d, const uint32_t* s, int n, int x, int y)>;
+void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const TransferRow& fn);
 
 // ---- regions of shapes ----
 Region EllipseRegion(int l, int t, int r, int b);
@@ -229,12 +258,5 @@ HBITMAP StockBitmap();
 // A new bitmap holding a packed DIB: wantBpp 32 makes a top-down 32-bit DIB section (alpha kept for
 // 32-bit sources, 0 otherwise); 0 keeps the format. `avail` bounds the bytes at `bits`.
 HBITMAP DibToBitmap(const BITMAPINFO* info, const void* bits, size_t avail, int wantBpp);
-
-// ---- PNG / BMP helpers ----
-// Reads a BMP file or a DIB (header onward) into a bitmap handle; nullptr on bad data.
-HBITMAP ReadBmp(const uint8_t* data, size_t size, bool fileHeader);
-// Reads an ICO/CUR file; picks the image closest to cx x cy (0: first/largest).
-HICON ReadIco(const uint8_t* data, size_t size, int cx, int cy, bool cursor);
-HICON IconFromDib(const uint8_t* data, size_t size, bool icon, DWORD hotX, DWORD hotY);
 
 } // namespace platform::gdi

@@ -2,158 +2,10 @@
 #include "platform/win32/gdi_private.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::gdi {
-
-// ---- row kernels: plain loops over 32-bit pixels the compiler vectorises ----
-
-void RowCopy(uint32_t* d, const uint32_t* s, int n) {
-    if (n > 0)
-        std::memmove(d, s, size_t(n) * 4);
-}
-
-void RowFill(uint32_t* __restrict d, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i)
-        d[i] = v;
-}
-
-uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
-    uint32_t r = 0;
-    if (code & 0x01)
-        r |= ~p & ~s & ~d;
-    if (code & 0x02)
-        r |= ~p & ~s & d;
-    if (code & 0x04)
-        r |= ~p & s & ~d;
-    if (code & 0x08)
-        r |= ~p & s & d;
-    if (code & 0x10)
-        r |= p & ~s & ~d;
-    if (code & 0x20)
-        r |= p & ~s & d;
-    if (code & 0x40)
-        r |= p & s & ~d;
-    if (code & 0x80)
-        r |= p & s & d;
-    return r;
-}
-
-// `s` and `p` may be null when the operation does not use them.
-void RowRop3(uint8_t code, uint32_t* d, const uint32_t* s, const uint32_t* p, int n) {
-    switch (code) {
-    case 0xCC:
-        RowCopy(d, s, n);
-        return;
-    case 0xEE:
-        for (int i = 0; i < n; ++i)
-            d[i] |= s[i];
-        return;
-    case 0x88:
-        for (int i = 0; i < n; ++i)
-            d[i] &= s[i];
-        return;
-    case 0x66:
-        for (int i = 0; i < n; ++i)
-            d[i] ^= s[i];
-        return;
-    case 0x44:
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i] & ~d[i];
-        return;
-    case 0x33:
-        for (int i = 0; i < n; ++i)
-            d[i] = ~s[i];
-        return;
-    case 0x11:
-        for (int i = 0; i < n; ++i)
-            d[i] = ~(s[i] | d[i]);
-        return;
-    case 0xBB:
-        for (int i = 0; i < n; ++i)
-            d[i] |= ~s[i];
-        return;
-    case 0x55:
-        for (int i = 0; i < n; ++i)
-            d[i] = ~d[i];
-        return;
-    case 0x00:
-        RowFill(d, 0, n);
-        return;
-    case 0xFF:
-        RowFill(d, 0x00FFFFFF, n);
-        return; // a fill: alpha 0
-    case 0xF0:
-        RowCopy(d, p, n);
-        return;
-    case 0x5A:
-        for (int i = 0; i < n; ++i)
-            d[i] ^= p[i];
-        return;
-    case 0xC0:
-        for (int i = 0; i < n; ++i)
-            d[i] = p[i] & s[i];
-        return;
-    case 0xAA:
-        return;
-    }
-    static const uint32_t none = 0;
-    bool usesS = ((code >> 2) ^ code) & 0x33;
-    bool usesP = ((code >> 4) ^ code) & 0x0F;
-    for (int i = 0; i < n; ++i)
-        d[i] = Rop3(code, usesP ? p[i] : none, usesS ? s[i] : none, d[i]);
-}
-
-namespace {
-// x / 255 rounded to nearest, for 0 <= x <= 255 * 255.
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-} // namespace
-
-void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
-    const uint32_t kk = uint32_t(k);
-    for (int i = 0; i < n; ++i) {
-        uint32_t sp = s[i], dp = d[i];
-        uint32_t sb = Div255((sp & 255) * kk), sg = Div255(((sp >> 8) & 255) * kk);
-        uint32_t sr = Div255(((sp >> 16) & 255) * kk), sa = Div255((sp >> 24) * kk);
-        uint32_t inv = 255 - sa;
-        uint32_t b = sb + Div255((dp & 255) * inv), g = sg + Div255(((dp >> 8) & 255) * inv);
-        uint32_t r = sr + Div255(((dp >> 16) & 255) * inv), a = sa + Div255((dp >> 24) * inv);
-        b = b > 255 ? 255 : b;
-        g = g > 255 ? 255 : g;
-        r = r > 255 ? 255 : r;
-        a = a > 255 ? 255 : a;
-        d[i] = b | g << 8 | r << 16 | a << 24;
-    }
-}
-
-void RowAlphaConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
-    const uint32_t kk = uint32_t(k), inv = 255 - kk;
-    for (int i = 0; i < n; ++i) {
-        uint32_t sp = s[i], dp = d[i];
-        uint32_t b = Div255((sp & 255) * kk + (dp & 255) * inv);
-        uint32_t g = Div255(((sp >> 8) & 255) * kk + ((dp >> 8) & 255) * inv);
-        uint32_t r = Div255(((sp >> 16) & 255) * kk + ((dp >> 16) & 255) * inv);
-        uint32_t a = Div255((sp >> 24) * kk + (dp >> 24) * inv);
-        d[i] = b | g << 8 | r << 16 | a << 24;
-    }
-}
-
-uint32_t Rop2(int rop2, uint32_t pen, uint32_t dest) {
-    unsigned t = unsigned(rop2 - 1) & 15;
-    uint32_t r = 0;
-    if (t & 1)
-        r |= ~pen & ~dest;
-    if (t & 2)
-        r |= ~pen & dest;
-    if (t & 4)
-        r |= pen & ~dest;
-    if (t & 8)
-        r |= pen & dest;
-    return r & 0xFFFFFF;
-}
 
 // ---- paints ----
 
@@ -169,6 +21,15 @@ uint32_t Paint::At(int x, int y) const {
     if (!brush->monoPattern.empty())
         return brush->monoPattern[i] ? bg : fg;
     return brush->pattern[i];
+}
+
+void Paint::Row(int x, int y, uint32_t* out, int n) const {
+    if (Solid()) {
+        RowFill(out, none ? 0 : solid, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = At(x + i, y);
 }
 
 Paint PaintOf(Target& t, HBRUSH h) {
@@ -206,15 +67,14 @@ Paint PaintOf(Target& t, HBRUSH h) {
 
 namespace {
 void FillClippedRow(Target& t, int y, int x0, int x1, const Paint& p, int rop2) {
-    if (x0 >= x1)
+    if (x0 >= x1 || rop2 == R2_NOP)
         return;
     uint32_t* row = t.Px(0, y);
     if (rop2 == R2_COPYPEN && p.Solid()) {
         RowFill(row + x0, p.solid, x1 - x0);
     } else if (rop2 == R2_COPYPEN) {
-        for (int x = x0; x < x1; ++x)
-            row[x] = p.At(x, y);
-    } else if (rop2 != R2_NOP) {
+        p.Row(x0, y, row + x0, x1 - x0);
+    } else {
         for (int x = x0; x < x1; ++x)
             row[x] = Rop2(rop2, p.At(x, y), row[x]);
     }
@@ -254,11 +114,237 @@ void FillSurfaceRect(Target& t, RECT r, const Paint& p, int rop2) {
 }
 
 void FillRegion(Target& t, const Region& r, const Paint& p, int rop2) {
+    if (p.none)
+        return;
     Region c = r.Intersect(t.clip);
     for (const RECT& x : c.Rects()) {
         for (int y = x.top; y < x.bottom; ++y)
             FillClippedRow(t, y, x.left, x.right, p, rop2);
         t.Touch(x);
+    }
+}
+
+// ---- block transfers ----
+
+bool Axis::Build(int x, int w, int sx, int sw, bool mirror, int srcLimit, int clip0, int clip1,
+                 bool areaAverage) {
+    base = x;
+    halftone = areaAverage && sw != w;
+    identity = sw == w && !mirror;
+    srcStart = sx;
+    if (w <= 0 || sw <= 0)
+        return false;
+    int lo = std::max(0, clip0 - x), hi = int(std::min<int64_t>(w, int64_t(clip1) - x));
+    if (lo >= hi)
+        return false;
+    auto srcIndex = [&](int64_t j) { return sx + int(mirror ? sw - 1 - j : j); };
+    auto inside = [&](int i) {
+        if (identity) {
+            int s = sx + i;
+            return s >= 0 && s < srcLimit;
+        }
+        if (!halftone) {
+            int s = srcIndex(int64_t(2 * int64_t(i) + 1) * sw / (int64_t(2) * w));
+            return s >= 0 && s < srcLimit;
+        }
+        int64_t a = int64_t(i) * sw, b = int64_t(i + 1) * sw;
+        int s0 = srcIndex(a / w), s1 = srcIndex((b - 1) / w);
+        return std::min(s0, s1) >= 0 && std::max(s0, s1) < srcLimit;
+    };
+    // The source index moves monotonically with i, so the usable part is one run.
+    while (lo < hi && !inside(lo))
+        ++lo;
+    while (hi > lo && !inside(hi - 1))
+        --hi;
+    if (lo >= hi)
+        return false;
+    d0 = x + lo;
+    d1 = x + hi;
+    map.clear();
+    tapStart.clear();
+    tapIndex.clear();
+    tapWeight.clear();
+    divisor = uint32_t(sw);
+    if (identity)
+        return true;
+    if (!halftone) {
+        map.resize(size_t(hi - lo));
+        for (int i = lo; i < hi; ++i)
+            map[size_t(i - lo)] = srcIndex(int64_t(2 * int64_t(i) + 1) * sw / (int64_t(2) * w));
+        return true;
+    }
+    // Output pixel i covers [i*sw, (i+1)*sw) in units of 1/w source pixel.
+    for (int i = lo; i < hi; ++i) {
+        tapStart.push_back(int(tapIndex.size()));
+        int64_t a = int64_t(i) * sw, b = int64_t(i + 1) * sw;
+        for (int64_t j = a / w; j <= (b - 1) / w; ++j) {
+            int64_t from = std::max(a, j * w), to = std::min(b, (j + 1) * w);
+            tapIndex.push_back(srcIndex(j));
+            tapWeight.push_back(uint32_t(to - from));
+        }
+    }
+    tapStart.push_back(int(tapIndex.size()));
+    return true;
+}
+
+namespace {
+
+// Source pixels converted for the destination, as monochrome device bitmaps require: a monochrome
+// source drawn on colour takes the destination's text colour for 0 bits and its background colour for
+// 1 bits; colour drawn on monochrome becomes white where it equals the source DC's background colour.
+struct Conversion {
+    enum Kind { None, MonoToColour, ColourToMono } kind = None;
+    uint32_t fg = 0, bg = 0, srcBk = 0;
+    uint32_t operator()(uint32_t p) const {
+        switch (kind) {
+        case MonoToColour:
+            return (p & 0xFFFFFF) ? bg : fg;
+        case ColourToMono:
+            return (p & 0xFFFFFF) == srcBk ? 0x00FFFFFF : 0;
+        default:
+            return p;
+        }
+    }
+};
+
+Conversion ConversionFor(const Target& ts, const Target& td) {
+    Conversion c;
+    bool monoSrc = ts.bitmap && ts.bitmap->monoDdb;
+    bool monoDst = td.bitmap && td.bitmap->monoDdb;
+    if (monoSrc && !monoDst) {
+        c.kind = Conversion::MonoToColour;
+        c.fg = Bgra(td.dc->state.textColour);
+        c.bg = Bgra(td.dc->state.bkColour);
+    } else if (monoDst && !monoSrc) {
+        c.kind = Conversion::ColourToMono;
+        c.srcBk = Bgra(ts.dc->state.bkColour);
+    }
+    return c;
+}
+
+} // namespace
+
+void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const TransferRow& fn) {
+    Conversion conv = ConversionFor(ts, td);
+    // Drawing a surface onto itself reads a snapshot of the source, so overlapping rectangles work.
+    std::vector<uint32_t> snapshot;
+    int snapX = 0, snapY = 0, snapW = 0;
+    auto srcRange = [](const Axis& a, int& s0, int& s1) {
+        if (a.identity) {
+            s0 = a.srcStart + (a.d0 - a.base);
+            s1 = a.srcStart + (a.d1 - a.base);
+        } else if (!a.halftone) {
+            auto [mn, mx] = std::minmax_element(a.map.begin(), a.map.end());
+            s0 = *mn;
+            s1 = *mx + 1;
+        } else {
+            auto [mn, mx] = std::minmax_element(a.tapIndex.begin(), a.tapIndex.end());
+            s0 = *mn;
+            s1 = *mx + 1;
+        }
+    };
+    if (td.surface == ts.surface) {
+        int sx0, sx1, sy0, sy1;
+        srcRange(ax, sx0, sx1);
+        srcRange(ay, sy0, sy1);
+        snapX = sx0;
+        snapY = sy0;
+        snapW = sx1 - sx0;
+        snapshot.resize(size_t(snapW) * size_t(sy1 - sy0));
+        for (int y = sy0; y < sy1; ++y)
+            std::memcpy(snapshot.data() + size_t(y - sy0) * size_t(snapW), ts.Px(sx0, y), size_t(snapW) * 4);
+    }
+    auto srcRow = [&](int sy) -> const uint32_t* {
+        if (!snapshot.empty())
+            return snapshot.data() + size_t(sy - snapY) * size_t(snapW) - snapX;
+        return ts.Px(0, sy);
+    };
+    std::vector<uint32_t> row;
+    std::vector<uint64_t> acc;
+    for (const RECT& c : td.clip.Rects()) {
+        if (c.top >= ay.d1)
+            break;
+        RECT r{std::max<LONG>(ax.d0, c.left), std::max<LONG>(ay.d0, c.top), std::min<LONG>(ax.d1, c.right),
+               std::min<LONG>(ay.d1, c.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        int n = r.right - r.left;
+        row.resize(size_t(n));
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint32_t* s = nullptr;
+            int iy = y - ay.d0;
+            if (!ax.halftone && !ay.halftone) {
+                int sy = ay.identity ? ay.srcStart + (y - ay.base) : ay.map[size_t(iy)];
+                const uint32_t* in = srcRow(sy);
+                if (ax.identity && conv.kind == Conversion::None) {
+                    s = in + ax.srcStart + (r.left - ax.base);
+                } else {
+                    for (int i = 0; i < n; ++i) {
+                        int x = r.left + i;
+                        int sx = ax.identity ? ax.srcStart + (x - ax.base) : ax.map[size_t(x - ax.d0)];
+                        row[size_t(i)] = conv(in[sx]);
+                    }
+                    s = row.data();
+                }
+            } else {
+                // Area average; an axis that is not shrunk or grown contributes one tap of full weight.
+                acc.assign(size_t(n) * 4, 0);
+                auto taps = [](const Axis& a, int d, int& first, int& last) {
+                    if (a.halftone) {
+                        first = a.tapStart[size_t(d - a.d0)];
+                        last = a.tapStart[size_t(d - a.d0 + 1)];
+                    } else {
+                        first = 0;
+                        last = 1;
+                    }
+                };
+                auto tapOf = [](const Axis& a, int d, int k, int& index, uint32_t& weight) {
+                    if (a.halftone) {
+                        index = a.tapIndex[size_t(k)];
+                        weight = a.tapWeight[size_t(k)];
+                    } else {
+                        index = a.identity ? a.srcStart + (d - a.base) : a.map[size_t(d - a.d0)];
+                        weight = a.divisor;
+                    }
+                };
+                int fy, ly;
+                taps(ay, y, fy, ly);
+                for (int ky = fy; ky < ly; ++ky) {
+                    int sy;
+                    uint32_t wy;
+                    tapOf(ay, y, ky, sy, wy);
+                    const uint32_t* in = srcRow(sy);
+                    for (int i = 0; i < n; ++i) {
+                        int x = r.left + i;
+                        int fx, lx;
+                        taps(ax, x, fx, lx);
+                        uint64_t* a = acc.data() + size_t(i) * 4;
+                        for (int kx = fx; kx < lx; ++kx) {
+                            int sx;
+                            uint32_t wx;
+                            tapOf(ax, x, kx, sx, wx);
+                            uint32_t p = conv(in[sx]);
+                            uint64_t wgt = uint64_t(wx) * wy;
+                            a[0] += wgt * (p & 255);
+                            a[1] += wgt * ((p >> 8) & 255);
+                            a[2] += wgt * ((p >> 16) & 255);
+                            a[3] += wgt * (p >> 24);
+                        }
+                    }
+                }
+                uint64_t total = uint64_t(ax.divisor) * ay.divisor;
+                for (int i = 0; i < n; ++i) {
+                    const uint64_t* a = acc.data() + size_t(i) * 4;
+                    uint32_t p = 0;
+                    for (int ch = 0; ch < 4; ++ch)
+                        p |= uint32_t((a[ch] + total / 2) / total) << (8 * ch);
+                    row[size_t(i)] = p;
+                }
+                s = row.data();
+            }
+            fn(td.Px(r.left, y), s, n, r.left, y);
+        }
+        td.Touch(r);
     }
 }
 
@@ -275,200 +361,33 @@ bool UsesPattern(DWORD rop) {
     return (((rop >> 4) ^ rop) & 0x0F0000) != 0;
 }
 
-// A source image in memory, already converted for the destination, `stride` in pixels.
-struct SrcImage {
-    const uint32_t* px = nullptr;
-    int stride = 0;
-};
-
-// Applies `rop` from a buffer covering the destination surface rectangle `dr` (buffer pixel (0,0) is
-// dr's top-left), clipped to the destination's clip.
-void BlitBuffer(Target& td, const RECT& dr, const SrcImage& src, DWORD rop, const Paint& pat) {
-    uint8_t code = uint8_t(rop >> 16);
-    std::vector<uint32_t> prow;
-    for (const RECT& c : td.clip.Rects()) {
-        if (c.top >= dr.bottom)
-            break;
-        RECT x{std::max(dr.left, c.left), std::max(dr.top, c.top), std::min(dr.right, c.right),
-               std::min(dr.bottom, c.bottom)};
-        if (x.left >= x.right || x.top >= x.bottom)
-            continue;
-        int n = x.right - x.left;
-        prow.resize(size_t(n));
-        for (int y = x.top; y < x.bottom; ++y) {
-            const uint32_t* s =
-                src.px ? src.px + ptrdiff_t(y - dr.top) * src.stride + (x.left - dr.left) : nullptr;
-            if (UsesPattern(rop)) {
-                if (pat.Solid())
-                    RowFill(prow.data(), pat.none ? 0 : pat.solid, n);
-                else
-                    for (int i = 0; i < n; ++i)
-                        prow[size_t(i)] = pat.At(x.left + i, y);
-            }
-            RowRop3(code, td.Px(x.left, y), s, prow.data(), n);
-        }
-        td.Touch(x);
-    }
-}
-
-// Reads the source rectangle (surface coordinates of `ts`) into a buffer, converting monochrome
-// device bitmaps the documented way: to colour, 0 bits become the destination's text colour and 1 bits
-// its background colour; from colour to monochrome, the source's background colour becomes white and
-// everything else black.
-std::vector<uint32_t> ReadSource(Target& ts, Target& td, const RECT& sr) {
-    int w = sr.right - sr.left, h = sr.bottom - sr.top;
-    std::vector<uint32_t> buf(size_t(w) * size_t(h));
-    bool monoSrc = ts.bitmap && ts.bitmap->monoDdb;
-    bool monoDst = td.bitmap && td.bitmap->monoDdb;
-    uint32_t fg = td.dc ? Bgra(td.dc->state.textColour) : 0,
-             bg = td.dc ? Bgra(td.dc->state.bkColour) : 0xFFFFFF;
-    uint32_t srcBk = ts.dc ? Bgra(ts.dc->state.bkColour) : 0xFFFFFF;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* out = buf.data() + size_t(y) * size_t(w);
-        const uint32_t* in = ts.Px(sr.left, sr.top + y);
-        if (monoSrc && !monoDst) {
-            for (int x = 0; x < w; ++x)
-                out[x] = (in[x] & 0xFFFFFF) ? bg : fg;
-        } else if (monoDst && !monoSrc) {
-            for (int x = 0; x < w; ++x)
-                out[x] = (in[x] & 0xFFFFFF) == srcBk ? 0xFFFFFF : 0;
-        } else {
-            std::memcpy(out, in, size_t(w) * 4);
-        }
-    }
-    return buf;
-}
-
-// Destination index -> source index of nearest-neighbour stretching.
-inline int NearestIndex(int d, int sw, int dw) {
-    return int((int64_t(2 * d + 1) * sw) / (int64_t(2) * dw));
-}
-
-// Stretches buffer `src` (sw x sh) to dw x dh. Area average when `halftone`, else nearest.
-std::vector<uint32_t> Stretch(const std::vector<uint32_t>& src, int sw, int sh, int dw, int dh, bool halftone,
-                              bool flipX, bool flipY) {
-    std::vector<uint32_t> out(size_t(dw) * size_t(dh));
-    if (!halftone) {
-        std::vector<int> xs(static_cast<size_t>(dw));
-        for (int x = 0; x < dw; ++x) {
-            int sx = NearestIndex(x, sw, dw);
-            xs[size_t(x)] = flipX ? sw - 1 - sx : sx;
-        }
-        for (int y = 0; y < dh; ++y) {
-            int sy = NearestIndex(y, sh, dh);
-            if (flipY)
-                sy = sh - 1 - sy;
-            const uint32_t* in = src.data() + size_t(sy) * size_t(sw);
-            uint32_t* o = out.data() + size_t(y) * size_t(dw);
-            for (int x = 0; x < dw; ++x)
-                o[x] = in[xs[size_t(x)]];
-        }
-        return out;
-    }
-    // Area average: destination pixel d covers [d*sw, (d+1)*sw) in units of 1/dw source pixel.
-    struct Tap {
-        int first;
-        std::vector<uint32_t> w;
-    };
-    auto taps = [](int sn, int dn) {
-        std::vector<Tap> t(static_cast<size_t>(dn));
-        for (int d = 0; d < dn; ++d) {
-            int64_t a = int64_t(d) * sn, b = int64_t(d + 1) * sn;
-            int first = int(a / dn), last = int((b - 1) / dn);
-            t[size_t(d)].first = first;
-            for (int i = first; i <= last; ++i) {
-                int64_t lo = std::max<int64_t>(a, int64_t(i) * dn),
-                        hi = std::min<int64_t>(b, int64_t(i + 1) * dn);
-                t[size_t(d)].w.push_back(uint32_t(hi - lo));
-            }
-        }
-        return t;
-    };
-    std::vector<Tap> tx = taps(sw, dw), ty = taps(sh, dh);
-    uint64_t total = uint64_t(sw) * uint64_t(sh);
-    for (int y = 0; y < dh; ++y) {
-        const Tap& vy = ty[size_t(y)];
-        for (int x = 0; x < dw; ++x) {
-            const Tap& vx = tx[size_t(x)];
-            uint64_t acc[4] = {0, 0, 0, 0};
-            for (size_t j = 0; j < vy.w.size(); ++j) {
-                int sy = vy.first + int(j);
-                if (flipY)
-                    sy = sh - 1 - sy;
-                const uint32_t* in = src.data() + size_t(sy) * size_t(sw);
-                for (size_t i = 0; i < vx.w.size(); ++i) {
-                    int sx = vx.first + int(i);
-                    if (flipX)
-                        sx = sw - 1 - sx;
-                    uint64_t wgt = uint64_t(vx.w[i]) * vy.w[j];
-                    uint32_t p = in[sx];
-                    for (int c = 0; c < 4; ++c)
-                        acc[c] += wgt * ((p >> (8 * c)) & 255);
-                }
-            }
-            uint32_t p = 0;
-            for (int c = 0; c < 4; ++c)
-                p |= uint32_t((acc[c] + total / 2) / total) << (8 * c);
-            out[size_t(y) * size_t(dw) + size_t(x)] = p;
-        }
-    }
-    return out;
-}
-
-// Normalises a possibly negative extent: a negative extent runs leftward (upward) from the given
-// coordinate, which stays included.
+// A negative extent runs leftward (upward) from the given pixel, which stays included.
 bool Normalise(int& x, int& w) {
     if (w >= 0)
         return false;
+    if (w == INT32_MIN)
+        w = INT32_MIN + 1;
     x = x + w + 1;
     w = -w;
     return true;
 }
 
-// Source pixels of a stretch as a buffer of exactly dw x dh for dest surface rect `dr`, or empty when
-// the source rectangle leaves the source surface.
-struct Prepared {
-    RECT dr{};
-    std::vector<uint32_t> px;
-};
-
-bool PrepareStretch(Target& td, Target& ts, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
-                    bool halftone, Prepared& out) {
+// The two axes of a transfer from logical coordinates; false when nothing is drawn.
+bool Geometry(Target& td, Target& ts, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+              bool areaAverage, Axis& ax, Axis& ay) {
     bool fx = Normalise(x, w) != Normalise(sx, sw);
     bool fy = Normalise(y, h) != Normalise(sy, sh);
-    if (w == 0 || h == 0 || sw == 0 || sh == 0)
-        return false;
-    RECT sr{sx + ts.offset.x, sy + ts.offset.y, sx + ts.offset.x + sw, sy + ts.offset.y + sh};
-    if (sr.left < 0 || sr.top < 0 || sr.right > ts.surface->width || sr.bottom > ts.surface->height) {
-        // Cut the source to the surface, shrinking the destination in proportion.
-        RECT c{std::max<LONG>(sr.left, 0), std::max<LONG>(sr.top, 0),
-               std::min<LONG>(sr.right, ts.surface->width), std::min<LONG>(sr.bottom, ts.surface->height)};
-        if (c.left >= c.right || c.top >= c.bottom)
-            return false;
-        if (sw == w && sh == h && !fx && !fy) {
-            x += c.left - sr.left;
-            y += c.top - sr.top;
-            w = c.right - c.left;
-            h = c.bottom - c.top;
-            sw = w;
-            sh = h;
-            sr = c;
-        } else {
-            return false;
-        }
-    }
-    out.dr = RECT{x + td.offset.x, y + td.offset.y, x + td.offset.x + w, y + td.offset.y + h};
-    std::vector<uint32_t> src = ReadSource(ts, td, sr);
-    if (sw == w && sh == h && !fx && !fy)
-        out.px = std::move(src);
-    else
-        out.px = Stretch(src, sw, sh, w, h, halftone, fx, fy);
-    return true;
+    RECT bounds = td.clip.Bounds();
+    return ax.Build(x + td.offset.x, w, sx + ts.offset.x, sw, fx, ts.surface->width, bounds.left,
+                    bounds.right, areaAverage) &&
+           ay.Build(y + td.offset.y, h, sy + ts.offset.y, sh, fy, ts.surface->height, bounds.top,
+                    bounds.bottom, areaAverage);
 }
 
 } // namespace
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+    rop &= 0x00FFFFFF;
     Target t(dc);
     if (!t.dc)
         return FALSE;
@@ -479,8 +398,25 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     Normalise(x, w);
     Normalise(y, h);
     RECT dr{x + t.offset.x, y + t.offset.y, x + t.offset.x + w, y + t.offset.y + h};
+    uint8_t code = uint8_t(rop >> 16);
     Paint p = PaintOf(t, t.dc->state.brush);
-    BlitBuffer(t, dr, SrcImage{}, rop, p);
+    std::vector<uint32_t> prow;
+    for (const RECT& c : t.clip.Rects()) {
+        if (c.top >= dr.bottom)
+            break;
+        RECT r{std::max(dr.left, c.left), std::max(dr.top, c.top), std::min(dr.right, c.right),
+               std::min(dr.bottom, c.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        int n = r.right - r.left;
+        prow.resize(size_t(n));
+        for (int yy = r.top; yy < r.bottom; ++yy) {
+            if (UsesPattern(rop))
+                p.Row(r.left, yy, prow.data(), n);
+            RowRop3(code, t.Px(r.left, yy), nullptr, prow.data(), n);
+        }
+        t.Touch(r);
+    }
     return TRUE;
 }
 
@@ -495,13 +431,19 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
         return FALSE;
     if (!td.Ok())
         return TRUE;
-    Prepared prep;
-    bool halftone = td.dc->state.stretchMode == HALFTONE;
-    if (!PrepareStretch(td, ts, x, y, w, h, sx, sy, sw, sh, halftone, prep))
+    Axis ax, ay;
+    if (!Geometry(td, ts, x, y, w, h, sx, sy, sw, sh, td.dc->state.stretchMode == HALFTONE, ax, ay))
         return TRUE;
+    uint8_t code = uint8_t(rop >> 16);
     Paint p = UsesPattern(rop) ? PaintOf(td, td.dc->state.brush) : Paint{};
-    int bw = prep.dr.right - prep.dr.left;
-    BlitBuffer(td, prep.dr, SrcImage{prep.px.data(), bw}, rop, p);
+    std::vector<uint32_t> prow;
+    Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int dx, int dy) {
+        if (UsesPattern(rop)) {
+            prow.resize(size_t(n));
+            p.Row(dx, dy, prow.data(), n);
+        }
+        RowRop3(code, d, s, prow.data(), n);
+    });
     return TRUE;
 }
 
@@ -516,42 +458,30 @@ BOOL WINAPI MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int s
                     int my, DWORD rop) {
     if (!mask)
         return BitBlt(dest, x, y, w, h, src, sx, sy, rop & 0x00FFFFFF);
+    DWORD fore = rop & 0x00FFFFFF, back = (rop >> 8) & 0x00FF0000;
+    if (!UsesSource(fore) && !UsesSource(back))
+        src = dest;
     Target td(dest);
-    if (!td.dc)
+    Target ts(src);
+    if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
     Bitmap* m = BitmapOf(mask);
     if (!m || m->bpp != 1)
         return FALSE;
     if (!td.Ok() || w <= 0 || h <= 0)
         return TRUE;
-    uint8_t fore = uint8_t(rop >> 16), back = uint8_t(rop >> 24);
-    DWORD foreRop = DWORD(fore) << 16;
-    std::vector<uint32_t> sbuf;
-    RECT dr{x + td.offset.x, y + td.offset.y, x + td.offset.x + w, y + td.offset.y + h};
-    if (UsesSource(foreRop) || UsesSource(DWORD(back) << 16)) {
-        Target ts(src);
-        if (!ts.dc || !ts.surface)
-            return FALSE;
-        RECT sr{sx + ts.offset.x, sy + ts.offset.y, sx + ts.offset.x + w, sy + ts.offset.y + h};
-        if (sr.left < 0 || sr.top < 0 || sr.right > ts.surface->width || sr.bottom > ts.surface->height)
-            return FALSE;
-        sbuf = ReadSource(ts, td, sr);
-    }
+    Axis ax, ay;
+    if (!Geometry(td, ts, x, y, w, h, sx, sy, w, h, false, ax, ay))
+        return TRUE;
+    int ox = x + td.offset.x, oy = y + td.offset.y;
     Paint pat = PaintOf(td, td.dc->state.brush);
-    for (const RECT& c : td.clip.Rects()) {
-        RECT r{std::max(dr.left, c.left), std::max(dr.top, c.top), std::min(dr.right, c.right),
-               std::min(dr.bottom, c.bottom)};
-        for (int yy = r.top; yy < r.bottom; ++yy)
-            for (int xx = r.left; xx < r.right; ++xx) {
-                int bx = xx - dr.left + mx, by = yy - dr.top + my;
-                bool bit =
-                    bx >= 0 && by >= 0 && bx < m->width && by < m->height && (m->Read(bx, by) & 0xFFFFFF);
-                uint32_t s = sbuf.empty() ? 0 : sbuf[size_t(yy - dr.top) * size_t(w) + size_t(xx - dr.left)];
-                uint32_t* d = td.Px(xx, yy);
-                *d = Rop3(bit ? fore : back, pat.none ? 0 : pat.At(xx, yy), s, *d);
-            }
-        td.Touch(r);
-    }
+    Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int dx, int dy) {
+        for (int i = 0; i < n; ++i) {
+            int bx = dx + i - ox + mx, by = dy - oy + my;
+            bool bit = bx >= 0 && by >= 0 && bx < m->width && by < m->height && (m->Read(bx, by) & 0xFFFFFF);
+            d[i] = Rop3(uint8_t((bit ? fore : back) >> 16), pat.none ? 0 : pat.At(dx + i, dy), s[i], d[i]);
+        }
+    });
     return TRUE;
 }
 
@@ -563,31 +493,23 @@ BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
     Target ts(src);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
-    if (sx < 0 || sy < 0 || sx + ts.offset.x + sw > ts.surface->width ||
-        sy + ts.offset.y + sh > ts.surface->height || sx + ts.offset.x < 0 || sy + ts.offset.y < 0)
+    // The source rectangle must lie inside the source surface.
+    int64_t sl = int64_t(sx) + ts.offset.x, st = int64_t(sy) + ts.offset.y;
+    if (sl < 0 || st < 0 || sl + sw > ts.surface->width || st + sh > ts.surface->height)
         return FALSE;
     if (!td.Ok() || w == 0 || h == 0 || sw == 0 || sh == 0)
         return TRUE;
-    Prepared prep;
-    if (!PrepareStretch(td, ts, x, y, w, h, sx, sy, sw, sh, td.dc->state.stretchMode == HALFTONE, prep))
+    Axis ax, ay;
+    if (!Geometry(td, ts, x, y, w, h, sx, sy, sw, sh, false, ax, ay))
         return TRUE;
     bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
     int k = blend.SourceConstantAlpha;
-    for (const RECT& c : td.clip.Rects()) {
-        RECT r{std::max(prep.dr.left, c.left), std::max(prep.dr.top, c.top), std::min(prep.dr.right, c.right),
-               std::min(prep.dr.bottom, c.bottom)};
-        if (r.left >= r.right || r.top >= r.bottom)
-            continue;
-        for (int yy = r.top; yy < r.bottom; ++yy) {
-            const uint32_t* s =
-                prep.px.data() + size_t(yy - prep.dr.top) * size_t(w) + size_t(r.left - prep.dr.left);
-            if (perPixel)
-                RowAlphaPremul(td.Px(r.left, yy), s, r.right - r.left, k);
-            else
-                RowAlphaConst(td.Px(r.left, yy), s, r.right - r.left, k);
-        }
-        td.Touch(r);
-    }
+    Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int, int) {
+        if (perPixel)
+            RowAlphaPremul(d, s, n, k);
+        else
+            RowAlphaConst(d, s, n, k);
+    });
     return TRUE;
 }
 
@@ -599,28 +521,13 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx
     Target ts(src);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
-    if (!td.Ok() || w == 0 || h == 0)
+    if (!td.Ok() || w == 0 || h == 0 || sw == 0 || sh == 0)
         return TRUE;
-    Prepared prep;
-    if (!PrepareStretch(td, ts, x, y, w, h, sx, sy, sw, sh, false, prep))
+    Axis ax, ay;
+    if (!Geometry(td, ts, x, y, w, h, sx, sy, sw, sh, false, ax, ay))
         return TRUE;
     uint32_t k = Bgra(key);
-    int bw = prep.dr.right - prep.dr.left;
-    for (const RECT& c : td.clip.Rects()) {
-        RECT r{std::max(prep.dr.left, c.left), std::max(prep.dr.top, c.top), std::min(prep.dr.right, c.right),
-               std::min(prep.dr.bottom, c.bottom)};
-        if (r.left >= r.right || r.top >= r.bottom)
-            continue;
-        for (int yy = r.top; yy < r.bottom; ++yy) {
-            const uint32_t* s =
-                prep.px.data() + size_t(yy - prep.dr.top) * size_t(bw) + size_t(r.left - prep.dr.left);
-            uint32_t* d = td.Px(r.left, yy);
-            for (int i = 0; i < r.right - r.left; ++i)
-                if ((s[i] & 0xFFFFFF) != k)
-                    d[i] = s[i];
-        }
-        td.Touch(r);
-    }
+    Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int, int) { RowKeyed(d, s, n, k); });
     return TRUE;
 }
 
@@ -635,6 +542,7 @@ BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG nVertices, PVOID mes
     Target t(dc);
     if (!t.dc || !vertices || !mesh)
         return FALSE;
+    RECT bounds = t.clip.Bounds();
     if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
         auto* rects = static_cast<GRADIENT_RECT*>(mesh);
         for (ULONG m = 0; m < nMesh; ++m) {
@@ -642,13 +550,15 @@ BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG nVertices, PVOID mes
                 return FALSE;
             TRIVERTEX a = vertices[rects[m].UpperLeft], b = vertices[rects[m].LowerRight];
             // The rectangle spans the two vertices whatever their order; colours follow the vertices.
-            int x0 = std::min(a.x, b.x) + t.offset.x, x1 = std::max(a.x, b.x) + t.offset.x;
-            int y0 = std::min(a.y, b.y) + t.offset.y, y1 = std::max(a.y, b.y) + t.offset.y;
+            int64_t x0 = int64_t(std::min(a.x, b.x)) + t.offset.x,
+                    x1 = int64_t(std::max(a.x, b.x)) + t.offset.x;
+            int64_t y0 = int64_t(std::min(a.y, b.y)) + t.offset.y,
+                    y1 = int64_t(std::max(a.y, b.y)) + t.offset.y;
             if (mode == GRADIENT_FILL_RECT_H ? a.x > b.x : a.y > b.y)
                 std::swap(a, b);
             for (const RECT& c : t.clip.Rects()) {
-                RECT r{std::max<LONG>(x0, c.left), std::max<LONG>(y0, c.top), std::min<LONG>(x1, c.right),
-                       std::min<LONG>(y1, c.bottom)};
+                RECT r{LONG(std::max<int64_t>(x0, c.left)), LONG(std::max<int64_t>(y0, c.top)),
+                       LONG(std::min<int64_t>(x1, c.right)), LONG(std::min<int64_t>(y1, c.bottom))};
                 if (r.left >= r.right || r.top >= r.bottom)
                     continue;
                 for (int y = r.top; y < r.bottom; ++y) {
@@ -675,13 +585,16 @@ BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG nVertices, PVOID mes
         const TRIVERTEX& a = vertices[tris[m].Vertex1];
         const TRIVERTEX& b = vertices[tris[m].Vertex2];
         const TRIVERTEX& c = vertices[tris[m].Vertex3];
-        double ax = a.x + t.offset.x, ay = a.y + t.offset.y, bx = b.x + t.offset.x, by = b.y + t.offset.y;
-        double cx = c.x + t.offset.x, cy = c.y + t.offset.y;
+        double ax = double(a.x) + t.offset.x, ay = double(a.y) + t.offset.y;
+        double bx = double(b.x) + t.offset.x, by = double(b.y) + t.offset.y;
+        double cx = double(c.x) + t.offset.x, cy = double(c.y) + t.offset.y;
         double area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
         if (area == 0)
             continue;
-        int y0 = int(std::min({ay, by, cy})), y1 = int(std::max({ay, by, cy}));
-        int x0 = int(std::min({ax, bx, cx})), x1 = int(std::max({ax, bx, cx}));
+        int y0 = int(std::max<double>(bounds.top, std::min({ay, by, cy})));
+        int y1 = int(std::min<double>(bounds.bottom, std::max({ay, by, cy})));
+        int x0 = int(std::max<double>(bounds.left, std::min({ax, bx, cx})));
+        int x1 = int(std::min<double>(bounds.right, std::max({ax, bx, cx})));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 if (!t.clip.Contains(x, y))
@@ -694,7 +607,7 @@ BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG nVertices, PVOID mes
                     continue;
                 auto ch = [&](COLOR16 va, COLOR16 vb, COLOR16 vc) {
                     double v = va * wa + vb * wb + vc * wc;
-                    return uint32_t(std::min(65535.0, std::max(0.0, v))) >> 8;
+                    return uint32_t(std::lround(std::min(65535.0, std::max(0.0, v)))) >> 8;
                 };
                 *t.Px(x, y) = ch(a.Blue, b.Blue, c.Blue) | ch(a.Green, b.Green, c.Green) << 8 |
                               ch(a.Red, b.Red, c.Red) << 16 | ch(a.Alpha, b.Alpha, c.Alpha) << 24;
@@ -706,13 +619,14 @@ BOOL WINAPI GradientFill(HDC dc, PTRIVERTEX vertices, ULONG nVertices, PVOID mes
 
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF colour) {
     Target t(dc);
-    if (!t.dc)
+    if (!t.dc || !t.surface)
         return CLR_INVALID;
-    int px = x + t.offset.x, py = y + t.offset.y;
-    if (!t.surface || !t.clip.Contains(px, py))
+    int64_t px = int64_t(x) + t.offset.x, py = int64_t(y) + t.offset.y;
+    if (px < INT32_MIN || px > INT32_MAX || py < INT32_MIN || py > INT32_MAX ||
+        !t.clip.Contains(int(px), int(py)))
         return CLR_INVALID;
-    *t.Px(px, py) = Bgra(colour);
-    t.Touch(RECT{px, py, px + 1, py + 1});
+    *t.Px(int(px), int(py)) = Bgra(colour);
+    t.Touch(RECT{LONG(px), LONG(py), LONG(px + 1), LONG(py + 1)});
     return colour & 0xFFFFFF;
 }
 
@@ -724,8 +638,9 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     Target t(dc);
     if (!t.dc || !t.surface)
         return CLR_INVALID;
-    int px = x + t.offset.x, py = y + t.offset.y;
-    if (!t.clip.Contains(px, py))
+    int64_t px = int64_t(x) + t.offset.x, py = int64_t(y) + t.offset.y;
+    if (px < INT32_MIN || px > INT32_MAX || py < INT32_MIN || py > INT32_MAX ||
+        !t.clip.Contains(int(px), int(py)))
         return CLR_INVALID;
-    return Colorref(*t.Px(px, py));
+    return Colorref(*t.Px(int(px), int(py)));
 }

@@ -221,19 +221,28 @@ Region Region::Intersect(const Region& o) const {
     Region out;
     if (rects_.empty() || o.rects_.empty())
         return out;
-    // The common case: clipping by one rectangle.
+    // The common case: clipping by one rectangle keeps the bands; neighbouring bands that now match
+    // merge.
     if (o.rects_.size() == 1 || rects_.size() == 1) {
         const Region& many = o.rects_.size() == 1 ? *this : o;
         const RECT c = o.rects_.size() == 1 ? o.rects_[0] : rects_[0];
-        std::vector<RECT> tmp;
-        for (const RECT& r : many.rects_) {
-            RECT x{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
-                   std::min(r.bottom, c.bottom)};
-            if (!EmptyRect(x))
-                tmp.push_back(x);
+        size_t last = 0;
+        std::vector<Interval> xs;
+        const std::vector<RECT>& in = many.rects_;
+        for (size_t i = 0; i < in.size();) {
+            size_t j = i;
+            xs.clear();
+            for (; j < in.size() && in[j].top == in[i].top; ++j) {
+                int l = std::max(in[j].left, c.left), r = std::min(in[j].right, c.right);
+                if (l < r)
+                    xs.push_back(Interval{l, r});
+            }
+            int top = std::max(in[i].top, c.top), bottom = std::min(in[i].bottom, c.bottom);
+            if (top < bottom)
+                AppendBand(out.rects_, last, top, bottom, xs);
+            i = j;
         }
-        // Clipping a normalised region by a rectangle keeps it banded, but bands may now merge.
-        return FromRects(tmp);
+        return out;
     }
     out.rects_ = Combine(rects_, o.rects_, [](bool a, bool b) { return a && b; });
     return out;
@@ -300,11 +309,8 @@ bool EllipseSpan(int l, int t, int r, int b, int y, int& x0, int& x1) {
 }
 } // namespace
 
+// An inverted box (a pen wider than the shape) holds nothing.
 Region EllipseRegion(int l, int t, int r, int b) {
-    if (r < l)
-        std::swap(l, r);
-    if (b < t)
-        std::swap(t, b);
     std::vector<std::vector<Interval>> rows(size_t(std::max(0, b - t)));
     for (int y = t; y < b; ++y) {
         int x0, x1;
@@ -315,10 +321,8 @@ Region EllipseRegion(int l, int t, int r, int b) {
 }
 
 Region RoundRectRegion(int l, int t, int r, int b, int w, int h) {
-    if (r < l)
-        std::swap(l, r);
-    if (b < t)
-        std::swap(t, b);
+    if (r <= l || b <= t)
+        return Region();
     w = std::min(std::abs(w), r - l);
     h = std::min(std::abs(h), b - t);
     if (w <= 1 || h <= 1)
@@ -448,10 +452,12 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* r) {
     return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
 }
 HRGN WINAPI CreateRoundRectRgn(int left, int top, int right, int bottom, int w, int h) {
-    return NewRegion(RoundRectRegion(left, top, right, bottom, w, h));
+    RECT r = Norm(left, top, right, bottom);
+    return NewRegion(RoundRectRegion(r.left, r.top, r.right, r.bottom, w, h));
 }
 HRGN WINAPI CreateEllipticRgn(int left, int top, int right, int bottom) {
-    return NewRegion(EllipseRegion(left, top, right, bottom));
+    RECT r = Norm(left, top, right, bottom);
+    return NewRegion(EllipseRegion(r.left, r.top, r.right, r.bottom));
 }
 HRGN WINAPI CreateEllipticRgnIndirect(const RECT* r) {
     return r ? CreateEllipticRgn(r->left, r->top, r->right, r->bottom) : nullptr;

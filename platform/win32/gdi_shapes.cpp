@@ -108,8 +108,9 @@ RECT ToSurface(const Target& t, const RECT& r) {
     return RECT{r.left + t.offset.x, r.top + t.offset.y, r.right + t.offset.x, r.bottom + t.offset.y};
 }
 
-// Pixels of the ellipse ring or area of box `b` whose centre angle lies on the counter-clockwise sweep
-// from the radial through (x1,y1) to the radial through (x2,y2).
+// Pixels of `shape` whose centre angle about the centre of box `b` lies on the counter-clockwise sweep
+// from the radial through (x1,y1) to the radial through (x2,y2), both radials included. Equal radials
+// sweep the whole turn.
 Region Sector(const Region& shape, const RECT& b, double x1, double y1, double x2, double y2) {
     double cx = (b.left + b.right) / 2.0, cy = (b.top + b.bottom) / 2.0;
     double a0 = std::atan2(-(y1 - cy), x1 - cx), a1 = std::atan2(-(y2 - cy), x2 - cx);
@@ -119,12 +120,22 @@ Region Sector(const Region& shape, const RECT& b, double x1, double y1, double x
         return shape;
     std::vector<RECT> rects;
     for (const RECT& r : shape.Rects())
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) {
-                double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx);
-                if (std::fmod(a - a0 + 2 * two, two) <= sweep)
-                    rects.push_back(RECT{x, y, x + 1, y + 1});
+        for (int y = r.top; y < r.bottom; ++y) {
+            int run = INT32_MIN;
+            for (int x = r.left; x <= r.right; ++x) {
+                bool in = false;
+                if (x < r.right) {
+                    double a = std::atan2(-(y + 0.5 - cy), x + 0.5 - cx);
+                    in = std::fmod(a - a0 + 2 * two, two) <= sweep;
+                }
+                if (in && run == INT32_MIN)
+                    run = x;
+                else if (!in && run != INT32_MIN) {
+                    rects.push_back(RECT{run, y, x, y + 1});
+                    run = INT32_MIN;
+                }
             }
+        }
     return Region::FromRects(rects);
 }
 
@@ -396,10 +407,8 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT* r) {
     for (const RECT& x : c.Rects()) {
         for (int y = x.top; y < x.bottom; ++y)
             for (int xx = x.left; xx < x.right; ++xx)
-                if (((xx + y) & 1) == 0) {
-                    uint32_t* p = t.Px(xx, y);
-                    *p = (*p ^ 0xFFFFFF) & 0xFFFFFF;
-                }
+                if (((xx + y) & 1) == 0)
+                    *t.Px(xx, y) ^= 0x00FFFFFF;
         t.Touch(x);
     }
     return TRUE;
@@ -442,7 +451,8 @@ BOOL WINAPI InvertRgn(HDC dc, HRGN rgn) {
     return TRUE;
 }
 
-// The frame is the region minus itself eroded by w horizontally and h vertically.
+// The frame is the region minus itself eroded by w horizontally and h vertically: a pixel stays inside
+// when every pixel up to w columns and h rows away is in the region too.
 BOOL WINAPI FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
     Target t(dc);
     Region* r = RegionOf(rgn);
@@ -453,16 +463,18 @@ BOOL WINAPI FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
     Region s = *r;
     s.Offset(t.offset.x, t.offset.y);
     Region eroded = s;
-    for (int dx : {-w, w}) {
-        Region m = s;
-        m.Offset(dx, 0);
-        eroded = eroded.Intersect(m);
-    }
-    for (int dy : {-h, h}) {
-        Region m = s;
-        m.Offset(0, dy);
-        eroded = eroded.Intersect(m);
-    }
+    for (int k = 1; k <= w && !eroded.Empty(); ++k)
+        for (int dx : {-k, k}) {
+            Region m = s;
+            m.Offset(dx, 0);
+            eroded = eroded.Intersect(m);
+        }
+    for (int k = 1; k <= h && !eroded.Empty(); ++k)
+        for (int dy : {-k, k}) {
+            Region m = s;
+            m.Offset(0, dy);
+            eroded = eroded.Intersect(m);
+        }
     FillRegion(t, s.Subtract(eroded), PaintOf(t, brush));
     return TRUE;
 }
@@ -572,8 +584,8 @@ BOOL WINAPI DrawEdge(HDC dc, LPRECT rc, UINT edge, UINT flags) {
 namespace {
 
 // Glyphs of the frame controls on a 9x9 grid ('#' drawn), scaled to the control.
-const char* const kGlyphClose[9] = {"#.......#", ".#.....#.", "..#...#..", "...#.#...", "....#....",
-                                    "...#.#...", "..#...#..", ".#.....#.", "#.......#"};
+const char* const kGlyphClose[9] = {".........", "##.....##", ".##...##.", "..##.##..", "...###...",
+                                    "..##.##..", ".##...##.", "##.....##", "........."};
 const char* const kGlyphMin[9] = {".........", ".........", ".........", ".........", ".........",
                                   ".........", ".........", ".######..", ".######.."};
 const char* const kGlyphMax[9] = {"#########", "#########", "#.......#", "#.......#", "#.......#",
@@ -613,16 +625,18 @@ BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rc, UINT type, UINT state) {
     RECT r = *rc;
     bool pushed = state & DFCS_PUSHED;
     bool inactive = state & DFCS_INACTIVE;
-    auto edge = [&](RECT& box, bool sunken, bool mono) {
-        UINT flags =
-            BF_RECT | BF_MIDDLE | BF_ADJUST | (mono ? BF_MONO : 0) | ((state & DFCS_FLAT) ? BF_FLAT : 0);
+    // Buttons and caption and scroll buttons: a soft raised edge (white outside, face inside), sunken
+    // when pushed.
+    auto edge = [&](RECT& box, bool sunken) {
+        UINT flags = BF_RECT | BF_MIDDLE | BF_ADJUST | BF_SOFT | ((state & DFCS_MONO) ? BF_MONO : 0) |
+                     ((state & DFCS_FLAT) ? BF_FLAT : 0);
         DrawEdge(dc, &box, sunken ? EDGE_SUNKEN : EDGE_RAISED, flags);
     };
     switch (type) {
     case DFC_BUTTON: {
         if ((state & 0xFF) == DFCS_BUTTONPUSH) {
             RECT box = r;
-            edge(box, pushed || (state & DFCS_CHECKED), false);
+            edge(box, pushed || (state & DFCS_CHECKED));
             if (state & DFCS_ADJUSTRECT)
                 *rc = box;
             return TRUE;
@@ -698,7 +712,7 @@ BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rc, UINT type, UINT state) {
             }
             return TRUE;
         }
-        edge(box, pushed, false);
+        edge(box, pushed);
         Target t(dc);
         if (!t.dc)
             return FALSE;

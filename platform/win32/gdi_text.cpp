@@ -494,8 +494,25 @@ int DrawTextCore(HDC dc, const std::u32string& input, LPRECT rect, UINT fmt, LPD
             }
         }
     }
+    // Ellipses. Within word-wrapped text only the end of the string gets one; a long word elsewhere is
+    // cut by the clipping.
+    if (fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        bool wrapped = (fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Line& l = lines[i];
+            if (lay.Width(l) <= width || (wrapped && i + 1 < lines.size()))
+                continue;
+            if (fmt & DT_PATH_ELLIPSIS)
+                l = PathEllipsis(lay, l, width);
+            else
+                l = EndEllipsis(lay, l, width, fmt & DT_WORD_ELLIPSIS);
+        }
+        if (modified && (fmt & DT_MODIFYSTRING) && !lines.empty())
+            *modified = lines.front().chars;
+    }
     int textH = int(lines.size()) * lineH;
 
+    // The rectangle of what is drawn: left and top kept, the widest line, every line's height.
     if (fmt & DT_CALCRECT) {
         int widest = 0;
         for (const Line& l : lines)
@@ -503,33 +520,6 @@ int DrawTextCore(HDC dc, const std::u32string& input, LPRECT rect, UINT fmt, LPD
         rect->right = rect->left + lm + widest + rm;
         rect->bottom = rect->top + textH;
         return textH;
-    }
-
-    // Ellipses.
-    bool ellipsis = fmt & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
-    if (ellipsis) {
-        if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && (fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
-            // Lines below the rectangle are dropped; the last visible one ends with the ellipsis.
-            int fit = std::max(1, (rect->bottom - rect->top) / std::max(1, lineH));
-            if (int(lines.size()) > fit) {
-                lines.resize(size_t(fit));
-                Line& last = lines.back();
-                Line longer = last;
-                Append(longer, kDots);
-                last = lay.Width(longer) <= width ? longer
-                                                  : EndEllipsis(lay, last, width, fmt & DT_WORD_ELLIPSIS);
-            }
-        }
-        for (Line& l : lines)
-            if (lay.Width(l) > width) {
-                if (fmt & DT_PATH_ELLIPSIS)
-                    l = PathEllipsis(lay, l, width);
-                else
-                    l = EndEllipsis(lay, l, width, fmt & DT_WORD_ELLIPSIS);
-            }
-        textH = int(lines.size()) * lineH;
-        if (modified && (fmt & DT_MODIFYSTRING) && !lines.empty())
-            *modified = lines.front().chars;
     }
 
     int top = rect->top;

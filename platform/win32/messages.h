@@ -342,6 +342,9 @@
 #define SWP_ASYNCWINDOWPOS 0x4000
 // Set on the WINDOWPOS of a minimize or maximize (reported, never passed in).
 #define SWP_STATECHANGED 0x8000
+// Set by the window manager in WM_WINDOWPOSCHANGED when the client area kept its size / its position.
+#define SWP_NOCLIENTSIZE 0x0800
+#define SWP_NOCLIENTMOVE 0x1000
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)
 #define HWND_TOPMOST ((HWND)-1)
@@ -905,6 +908,7 @@
 #define VK_RCONTROL 0xA3
 #define VK_LMENU 0xA4
 #define VK_RMENU 0xA5
+#define VK_PACKET 0xE7
 
 // ---- SendInput ----
 #define INPUT_MOUSE 0
@@ -942,6 +946,34 @@
 #define IDC_HAND MAKEINTRESOURCEA(32649)
 #define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
 #define IDC_HELP MAKEINTRESOURCEA(32651)
+
+// ---- System icons ----
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_WINLOGO MAKEINTRESOURCEA(32517)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
+
+// ---- Standard scroll bars ----
+#ifndef SB_HORZ
+#define SB_HORZ 0
+#endif
+#ifndef SB_VERT
+#define SB_VERT 1
+#endif
+
+// ---- Modal loops (the code a message filter hook is told) ----
+#define MSGF_DIALOGBOX 0
+#define MSGF_MESSAGEBOX 1
+#define MSGF_MENU 2
+#define MSGF_SCROLLBAR 5
+#define MSGF_NEXTWINDOW 6
+#define MSGF_MOVE 3
+#define MSGF_SIZE 4
 
 // ---- Monitors ----
 #define MONITOR_DEFAULTTONULL 0x00000000

@@ -502,15 +502,11 @@ BOOL WINAPI MessageBeep(UINT type);
 #define GetMonitorInfo GetMonitorInfoA
 
 // ---- Object-bound window procedures ----
-// A window procedure that calls `method(object, msg)` with a message record; freed ones forward to
-// DefWindowProc.
-struct TMessage {
-    UINT Msg = 0;
-    WPARAM WParam = 0;
-    LPARAM LParam = 0;
-    LRESULT Result = 0;
-};
-typedef void (*TObjectWndMethod)(void* object, TMessage& message);
+// A window procedure value that calls `method(object, hwnd, msg, wParam, lParam)` and returns its answer;
+// each call makes a new, distinct value (nullptr when none is left). Once freed, the value forwards every
+// message to DefWindowProcA, so a window still holding it keeps working; freed values are handed out
+// again only after every other one.
+typedef LRESULT (*TObjectWndMethod)(void* object, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 WNDPROC MakeObjectInstance(TObjectWndMethod method, void* object);
 void FreeObjectInstance(WNDPROC instance);
 

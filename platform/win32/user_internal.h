@@ -6,6 +6,7 @@
 #include "platform/win32/user.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,7 +14,9 @@
 
 namespace platform::user {
 
-// ---- Public internals (tests, forms library, display backends) ----
+// ---- Public internals (tests, forms library, display backends, testing support) ----
+//
+// Everything here runs on the user-interface thread unless said otherwise.
 
 // The classic system-metrics profile every metric, parameter and colour is answered from. Change it
 // before creating windows (or through SystemParametersInfo).
@@ -37,6 +40,7 @@ struct Profile {
     int cxMenuCheck = 13, cyMenuCheck = 13;
     unsigned doubleClickTime = 500;
     unsigned hoverTime = 400;
+    unsigned menuShowDelay = 400;
     int cxHover = 4, cyHover = 4;
     bool dragFullWindows = true;
     bool minAnimate = false;
@@ -59,32 +63,64 @@ RECT WorkArea();
 // The screen surface (32-bit, top-down BGRA) ordinary windows paint into.
 gdi::Surface& ScreenSurface();
 // The whole screen as shown: the screen surface with the visible layered windows composited above it,
-// as top-down BGRA pixels (alpha forced to 255).
+// bottom to top, as top-down BGRA pixels (alpha forced to 255). Any thread (takes the screen lock).
 std::vector<uint32_t> ComposeScreen(int& width, int& height);
-// Writes the composed screen as a PNG (false on failure).
+// Writes ComposeScreen() as a PNG (false on failure).
 bool Screenshot(const char* path);
 
-// Input, as a display backend or a test script delivers it. Coordinates are screen pixels.
+// Input, as a display backend or a test script delivers it. Coordinates are screen pixels. Each call
+// appends a raw event to the one input queue (any thread may call); the UI thread turns raw events into
+// window messages when its message retrieval looks at the queue, so routing (capture, the window under
+// the point, hit testing, mouse activation, double-clicks) is decided in input order at that moment.
+// Each event carries the platform clock's time when it was injected.
 void InjectMouseMove(int x, int y);
 // button: 0 left, 1 right, 2 middle.
 void InjectMouseButton(int button, bool down);
+// delta in wheel units (WHEEL_DELTA per notch), positive away from the user.
 void InjectMouseWheel(int delta);
+// A virtual key pressed or released (VK_SHIFT, VK_MENU, 'A', VK_F4, ...).
 void InjectKey(int vk, bool down);
-// A character typed (Windows-1252 byte), as an input method delivers it.
+// A character typed (Windows-1252 byte), as an input method delivers it: a VK_PACKET key press whose
+// translation is WM_CHAR with that byte.
 void InjectChar(unsigned char ch);
 
-// Dispatches every message that is ready now (posted, input, paint, due timers) without waiting;
-// returns the number dispatched. Stops at WM_QUIT (left in place for the caller's loop).
+// Dispatches every message that is ready now (posted, input, paint, due timers) without waiting and
+// without calling the idle handler; returns the number dispatched. Stops at WM_QUIT (left in place for
+// the caller's loop).
 int PumpMessages();
-// Advances the virtual clock by `ms` in steps to each due timer, pumping messages at each step.
+// Advances the virtual clock by `ms` in steps to each due timer (or input hover deadline), pumping
+// messages at each step and at the end.
 void AdvanceAndPump(int64_t ms);
 
+// Called on the UI thread each time the thread's message retrieval (GetMessage, WaitMessage and so the
+// modal loops built on them: dialogs, menus, move and size loops) finds nothing to do and is about to
+// wait. What it posts or injects is retrieved before any waiting. It is never called while it runs
+// already. An empty function removes it; ResetForTests removes it too.
+void SetIdleHandler(std::function<void()> handler);
+
+// Standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL) live in its non-client area: the window
+// manager reserves their space, hit-tests them and calls these to paint them and to run a press on them.
+// bar: SB_HORZ or SB_VERT; `rect` in window coordinates of the DC. Unset: a plain face-coloured bar.
+struct ScrollBarHooks {
+    std::function<void(HWND hwnd, HDC dc, int bar, const RECT& rect)> paint;
+    std::function<void(HWND hwnd, int bar, POINT screenPt)> track;
+};
+void SetScrollBarHooks(ScrollBarHooks hooks);
+
+// The cursor the window manager shows now (SetCursor), and whether ShowCursor's count shows it.
+HCURSOR CurrentCursor();
+// For system cursors (LoadCursor(NULL, IDC_*)): the IDC_ number, else 0. A display backend shows them
+// with its own shapes.
+int SystemCursorId(HCURSOR cursor);
+
 // Test switches.
-// The layered-window functions exist (default) or are absent as on old systems.
+// The layered-window functions exist (default) or are absent as on old systems: the functions then fail
+// and GetProcAddress does not find them.
 void SetLayeredCapability(bool present);
 bool LayeredCapability();
 // Destroys every window, menu, hook, timer and queued message, forgets registered classes (not the
-// system ones), resets input state, focus, capture and the profile, and clears the screen. For tests.
+// system ones), resets input state (cursor at 0,0, no key down), focus, capture, the idle handler and
+// the profile, and clears the screen. For tests, between cases.
 void ResetForTests();
 
 // Number of live windows (desktop excluded), for leak checks in tests.
@@ -160,6 +196,8 @@ struct Window {
     RECT normalRect = {0, 0, 0, 0}; // restored rectangle (parent coordinates)
     POINT minPos = {-1, -1}, maxPos = {-1, -1};
     bool restoreToMaximized = false;
+    // Hidden together with its minimized owner; shown again when the owner is restored.
+    bool hiddenByOwner = false;
 
     LayeredState layered;
     bool destroying = false;
@@ -186,6 +224,7 @@ RECT ScreenWindowRect(const Window* w);
 RECT ScreenClientRect(const Window* w);
 bool IsVisibleOnScreen(const Window* w); // it and every ancestor visible
 bool IsLayeredShown(const Window* w);    // a layered top-level window with its content set
+bool IsPopupMenuWindow(const Window* w); // class "#32768"
 
 LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
@@ -196,11 +235,38 @@ void LinkWindow(Window* w, HWND insertAfter);
 void UnlinkWindow(Window* w);
 void ActivateOtherWindow(Window* w);
 bool SetActive(Window* w, bool mouse, bool activateApp = true);
+bool CanActivate(const Window* w, const Window* except);
 void OnWindowDestroyed(Window* w); // focus, capture, active, timers
-void ComputeNonClient(const Window* w, const RECT& windowRect, RECT& clientRect);
+void MinMaxInfo(Window* w, MINMAXINFO& mmi);
+
+// Non-client area (classic look). Rectangles are in window coordinates (0,0 = the window's top-left).
+enum class FrameKind { None, Thin, Dialog, Thick };
+struct NcLayout {
+    FrameKind kind = FrameKind::None;
+    int frameX = 0, frameY = 0; // border thickness
+    bool minimized = false;
+    RECT caption = {0, 0, 0, 0}; // the caption band (its separator line below excluded); empty: none
+    int captionHeight = 0;       // band and separator line
+    bool toolCaption = false;
+    RECT sysIcon = {0, 0, 0, 0}, closeBtn = {0, 0, 0, 0}, maxBtn = {0, 0, 0, 0}, minBtn = {0, 0, 0, 0},
+         helpBtn = {0, 0, 0, 0};
+    RECT text = {0, 0, 0, 0};
+    RECT menu = {0, 0, 0, 0}; // menu bar; empty: none
+    RECT edge = {0, 0, 0, 0}; // outer rectangle of the client edge; empty: none
+    int edgeWidth = 0;
+    RECT vscroll = {0, 0, 0, 0}, hscroll = {0, 0, 0, 0}, sizeBox = {0, 0, 0, 0};
+    RECT client = {0, 0, 0, 0};
+};
+NcLayout LayoutNonClient(Window* w, int width, int height);
+void ComputeNonClient(Window* w, const RECT& windowRect, RECT& clientRect);
 LRESULT DefNcHitTest(Window* w, POINT screenPt);
 void DefNcPaint(Window* w, HRGN clip);
-void MinMaxInfo(Window* w, MINMAXINFO& mmi);
+// Paints the whole classic non-client area into `dc`, whose origin is the window's top-left.
+void PaintNonClient(Window* w, HDC dc, bool active);
+// The caption button drawn pressed (HTCLOSE, HTMAXBUTTON, ...; 0 none) while a press on it is tracked.
+void SetPressedCaptionButton(Window* w, int hit);
+void DefaultScrollBarPaint(HWND hwnd, HDC dc, int bar, const RECT& rect);
+const ScrollBarHooks& ScrollHooks();
 
 // Painting helpers.
 // Visible region of a window in screen coordinates (client: the client area only); clipChildren adds
@@ -211,6 +277,8 @@ gdi::Region VisibleRegion(const Window* w, bool client, bool clipChildren);
 void InvalidateScreenRegion(const gdi::Region& screenRegion, const Window* except);
 void InvalidateWindowArea(Window* w, const gdi::Region* windowRegion, UINT rdwFlags);
 Window* NextWindowToPaint(Window* root);
+// Sends the pending WM_NCPAINT and WM_ERASEBKGND of every window in the tree of `root` now.
+void EraseNow(Window* root);
 void RefreshLiveDCs();
 bool ReleaseLiveDC(HDC dc);
 void ResetScreen();
@@ -219,21 +287,44 @@ void ReleaseWindowDCs(Window* w);
 void OnScreenGeometryChanged();
 gdi::Surface* LayeredSurfaceFor(Window* w); // the surface a layered window paints on (creates it)
 void DropLayeredState(Window* w);
+// A layered window's own pixel at window coordinates lets the mouse through (image alpha 0).
+bool LayeredPixelTransparent(const Window* w, int x, int y);
 
 // Menus.
 void DestroyMenusOf(Window* w);
 int MenuBarHeight(Window* w, int width);
 void DrawMenuBarInternal(Window* w, HDC dc, const RECT& bar);
+// The menu-bar item under a screen point, -1 none.
 int MenuBarItemAt(Window* w, POINT screenPt);
+// Runs the menu-bar loop of `w`, opening item `index` (-1: none, keyboard selection of the first).
 void TrackMenuBar(Window* w, int index, bool keyboard);
-LRESULT PopupMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Opens the menu-bar item whose mnemonic is `ch`; false when there is none.
+bool TrackMenuBarMnemonic(Window* w, char ch);
+LRESULT CALLBACK PopupMenuWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void ResetMenus();
+// Shows the window menu of `w` at a screen point (keyboard: below the caption icon, first item
+// selected) and runs the chosen command.
 void ExecuteSystemMenu(Window* w, POINT screenPt, bool keyboard);
+// The window whose window menu `menu` is, or nullptr.
+Window* SystemMenuOwner(HMENU menu);
+// Window menu states that follow the window (restore, move, size, minimize, maximize, close).
+void UpdateSystemMenuStates(Window* w, HMENU menu);
+// Close grayed in the window menu (or CS_NOCLOSE): the caption's close button is drawn inactive.
+bool CloseDisabled(Window* w);
+// The menu loop in progress (if any) ends as if cancelled.
+void CancelMenus();
+bool InMenuLoop();
 
 // Messages.
+// Makes a waiting message retrieval look at its queues again (any thread).
+void WakeMessageLoop();
 void PostInternal(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostInput(const MSG& m);
 bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags);
+// GetMessage for the modal loops of the window manager: waits (calling the idle handler first); false on
+// WM_QUIT, which is then posted again for the outer loop.
+// `beforeWait` runs each time nothing is ready, before the idle handler (menus send WM_ENTERIDLE there).
+bool ModalGetMessage(MSG* msg, const std::function<void()>& beforeWait = nullptr);
 // The window under a screen point as input sees it (hidden, disabled children and click-through layered
 // windows skipped, HTTRANSPARENT passed on), with its hit code; nullptr over nothing.
 Window* HitTestPoint(POINT pt, int* hit);
@@ -251,16 +342,23 @@ bool PumpOne(bool wait, MSG* out = nullptr);
 
 // Input.
 bool CookNextInput(); // turns one raw input event into queued messages; false when none
+bool RawInputPending();
 void ResetInput();
 void UpdateKeyStateFromMessage(const MSG& msg);
 void MouseLeaveCheck();
+Window* CaptureWindow();
+void OnInputWindowGone(Window* w); // capture, mouse tracking, double-click memory
+DWORD MouseKeyFlags();             // MK_* from the thread's key state
 
-// Move/size loop (default SC_MOVE/SC_SIZE).
+// Move/size loop (default SC_MOVE/SC_SIZE). `sc` is the full WM_SYSCOMMAND wParam (low bits: hit or
+// WMSZ_* edge when started by the mouse, 0 from the keyboard).
 void MoveSizeLoop(Window* w, WPARAM sc, POINT start);
 
 // System classes, registered on first use.
 void EnsureInitialized();
 DWORD SysColor(int index);
+HFONT CaptionFont(bool small);
+HFONT MenuFont();
 
 // The DC of a window (client or window), tracked for re-clipping when windows move.
 HDC AcquireDC(Window* w, bool windowDC, bool clipChildren, bool clipSiblings, const gdi::Region* extra,

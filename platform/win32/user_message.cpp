@@ -1,12 +1,15 @@
 // Messages, the message queue, hooks and timers.
+#include "platform/display/Display.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user_internal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -47,6 +50,8 @@ struct Queue {
     DWORD lastPos = 0;
     LONG lastTime = 0;
     bool wakerInstalled = false;
+    std::function<void()> idle;
+    bool inIdle = false;
 };
 
 Queue& Q() {
@@ -65,6 +70,7 @@ void InstallWaker() {
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.woken = true;
         qq.wake.notify_all();
+        platform::display::Wake();
     });
 }
 
@@ -217,17 +223,28 @@ bool LookOnce(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
     return TimerMessage(msg, hwnd, fmin, fmax, remove);
 }
 
+bool WokenOrPosted() {
+    Queue& q = Q();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (q.woken || !q.posted.empty()) {
+        q.woken = false;
+        return true;
+    }
+    return false;
+}
+
+// Nothing is ready: show what was drawn, then wait for input, a post, queued work or the next deadline.
 void WaitForSomething() {
     Queue& q = Q();
     InstallWaker();
+    platform::display::Backend& display = platform::display::Current();
+    if (display.Presents()) {
+        PresentIfDamaged();
+    }
     int64_t deadline = NextTimerDeadline();
     if (platform::clock::IsVirtual()) {
-        {
-            std::lock_guard<std::mutex> lock(q.mutex);
-            if (q.woken) {
-                q.woken = false;
-                return;
-            }
+        if (WokenOrPosted()) {
+            return;
         }
         if (deadline >= 0) {
             int64_t now = platform::clock::NowMs();
@@ -242,6 +259,21 @@ void WaitForSomething() {
         q.woken = false;
         return;
     }
+    if (display.Presents()) {
+        // A desktop display waits for the user's input and wakes for posted messages and queued work.
+        {
+            std::lock_guard<std::mutex> lock(q.mutex);
+            if (q.woken || !q.posted.empty()) {
+                q.woken = false;
+                return;
+            }
+        }
+        int64_t wait = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - platform::clock::NowMs());
+        display.WaitForInput(static_cast<int>(std::min<int64_t>(wait, 0x7FFFFFFF)));
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.woken = false;
+        return;
+    }
     std::unique_lock<std::mutex> lock(q.mutex);
     auto ready = [&] { return q.woken || !q.posted.empty(); };
     if (deadline >= 0) {
@@ -251,6 +283,41 @@ void WaitForSomething() {
         q.wake.wait(lock, ready);
     }
     q.woken = false;
+}
+
+// The idle handler, once per wait, never nested.
+void RunIdle() {
+    Queue& q = Q();
+    if (!q.idle || q.inIdle) {
+        return;
+    }
+    q.inIdle = true;
+    struct Reset {
+        Queue& q;
+        ~Reset() { q.inIdle = false; }
+    } reset{q};
+    std::function<void()> handler = q.idle;
+    handler();
+}
+
+// Retrieves a message, waiting as long as it takes; the idle handler runs before each wait.
+void GetWaiting(MSG* m, HWND hwnd, UINT fmin, UINT fmax, const std::function<void()>& beforeWait = nullptr) {
+    for (;;) {
+        if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+            return;
+        }
+        if (beforeWait) {
+            beforeWait();
+            if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+                return;
+            }
+        }
+        RunIdle();
+        if (PeekInternal(m, hwnd, fmin, fmax, PM_REMOVE)) {
+            return;
+        }
+        WaitForSomething();
+    }
 }
 
 } // namespace
@@ -290,6 +357,27 @@ void PostInput(const MSG& m) {
     Q().input.push_back(m);
 }
 
+void WakeMessageLoop() {
+    {
+        Queue& q = Q();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.woken = true;
+        q.wake.notify_all();
+    }
+    platform::display::Wake();
+}
+
+bool ModalGetMessage(MSG* msg, const std::function<void()>& beforeWait) {
+    EnsureInitialized();
+    GetWaiting(msg, nullptr, 0, 0, beforeWait);
+    if (msg->message == WM_QUIT) {
+        // The outer loop ends too.
+        PostQuitMessage(static_cast<int>(msg->wParam));
+        return false;
+    }
+    return true;
+}
+
 void RemoveMessagesFor(HWND hwnd) {
     Queue& q = Q();
     {
@@ -320,12 +408,32 @@ void ResetMessages() {
     q.hooks.clear();
     q.timers.clear();
     q.nextTimerId = 0x7FF0;
+    q.idle = nullptr;
+    q.inIdle = false;
+}
+
+// A program busy in its own loop (peeking, never waiting) still shows what it draws, a few dozen
+// frames a second.
+void PresentWhileBusy() {
+    static std::chrono::steady_clock::time_point last;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last >= std::chrono::milliseconds(30)) {
+        last = now;
+        PresentIfDamaged();
+    }
 }
 
 bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags) {
     EnsureInitialized();
+    platform::display::Backend& display = platform::display::Current();
+    if (display.Presents()) {
+        display.PollInput();
+    }
     MSG m;
     if (!LookOnce(&m, hwnd, fmin, fmax, (flags & PM_REMOVE) != 0)) {
+        if (display.Presents()) {
+            PresentWhileBusy();
+        }
         return false;
     }
     Q().lastPos = static_cast<DWORD>(MAKELONG(m.pt.x, m.pt.y));
@@ -366,6 +474,10 @@ bool PumpOne(bool wait, MSG* out) {
 using namespace platform::user::detail;
 
 namespace platform::user {
+
+void SetIdleHandler(std::function<void()> handler) {
+    Q().idle = std::move(handler);
+}
 
 int PumpMessages() {
     int n = 0;
@@ -457,10 +569,13 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     } else {
         PostInternal(nullptr, msg, wParam, lParam);
     }
-    Queue& q = Q();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.woken = true;
-    q.wake.notify_all();
+    {
+        Queue& q = Q();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        q.woken = true;
+        q.wake.notify_all();
+    }
+    platform::display::Wake();
     return TRUE;
 }
 
@@ -482,9 +597,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags)
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax) {
     EnsureInitialized();
     MSG m;
-    while (!PeekInternal(&m, hwnd, fmin, fmax, PM_REMOVE)) {
-        WaitForSomething();
-    }
+    GetWaiting(&m, hwnd, fmin, fmax);
     if (msg) {
         *msg = m;
     }
@@ -494,6 +607,10 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax) {
 BOOL WINAPI WaitMessage() {
     EnsureInitialized();
     MSG m;
+    if (PeekInternal(&m, nullptr, 0, 0, PM_NOREMOVE)) {
+        return TRUE;
+    }
+    RunIdle();
     if (!PeekInternal(&m, nullptr, 0, 0, PM_NOREMOVE)) {
         WaitForSomething();
     }

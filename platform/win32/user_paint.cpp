@@ -462,6 +462,20 @@ void UpdateNow(Window* w, bool eraseOnly, bool children) {
 }
 
 } // namespace
+
+void EraseNow(Window* root) {
+    UpdateNow(root, true, true);
+}
+
+bool LayeredPixelTransparent(const Window* w, int x, int y) {
+    const LayeredState& l = w->layered;
+    if (!l.imageSet || !(l.flags & ULW_ALPHA) || !l.surface || x < 0 || y < 0 || x >= l.surface->width ||
+        y >= l.surface->height) {
+        return false;
+    }
+    return l.surface->bits[static_cast<size_t>(y) * l.surface->stride + x * 4 + 3] == 0;
+}
+
 } // namespace detail
 
 std::vector<uint32_t> ComposeScreen(int& width, int& height) {

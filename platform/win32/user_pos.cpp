@@ -94,12 +94,12 @@ RECT MaximizedRect(Window* w) {
             mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
-bool CanActivate(const Window* w, const Window* except) {
+bool CanActivateWindow(const Window* w, const Window* except) {
     if (!w || w == except || !IsTopLevel(w) || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
         (w->style & WS_MINIMIZE) || (w->exStyle & WS_EX_NOACTIVATE) || w->destroying) {
         return false;
     }
-    return w->cls->atom != 0x8000; // popup menus never take activation
+    return !IsPopupMenuWindow(w); // popup menus never take activation
 }
 
 Window* HitSearch(Window* container, POINT pt, int* hit) {
@@ -128,6 +128,9 @@ Window* HitSearch(Window* container, POINT pt, int* hit) {
                 continue;
             }
         }
+        if (IsLayeredShown(c) && LayeredPixelTransparent(c, pt.x - r.left, pt.y - r.top)) {
+            continue;
+        }
         if ((c->style & WS_DISABLED) && (c->style & WS_CHILD)) {
             // A disabled child is not there for the mouse: its parent gets the input.
             continue;
@@ -153,6 +156,10 @@ Window* HitSearch(Window* container, POINT pt, int* hit) {
 }
 
 } // namespace
+
+bool CanActivate(const Window* w, const Window* except) {
+    return CanActivateWindow(w, except);
+}
 
 Window* ActiveWindow() {
     return g_active;
@@ -338,6 +345,15 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     if (!moved) {
         flags |= SWP_NOMOVE;
     }
+    // What the default procedure tells the window about its client area afterwards (WM_MOVE, WM_SIZE).
+    flags &= ~(SWP_NOCLIENTSIZE | SWP_NOCLIENTMOVE);
+    if (newClient.right - newClient.left == oldClient.right - oldClient.left &&
+        newClient.bottom - newClient.top == oldClient.bottom - oldClient.top) {
+        flags |= SWP_NOCLIENTSIZE;
+    }
+    if (newClient.left == oldClient.left && newClient.top == oldClient.top) {
+        flags |= SWP_NOCLIENTMOVE;
+    }
 
     bool layered = IsTopLevel(w) && (w->exStyle & WS_EX_LAYERED);
     gdi::Region oldVis;
@@ -367,7 +383,8 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
         LayeredSurfaceFor(w);
     }
 
-    if (!(flags & SWP_NOREDRAW)) {
+    bool redraw = !(flags & SWP_NOREDRAW);
+    if (redraw) {
         gdi::Region newVis;
         if ((w->style & WS_VISIBLE) && IsVisibleOnScreen(w) && !layered) {
             newVis = VisibleRegion(w, false, false);
@@ -388,6 +405,7 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
         }
     }
     RefreshLiveDCs();
+    MouseLeaveCheck();
 
     if (hidden) {
         if (g_focus && (g_focus == w || IsDescendant(w, g_focus)) && !IsTopLevel(w)) {
@@ -401,6 +419,14 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     }
     if (!FromHandle(hwnd)) {
         return false;
+    }
+    // The frames and backgrounds of what changed are painted before the window hears it moved; the
+    // client areas wait for WM_PAINT.
+    if (redraw && !(flags & SWP_DEFERERASE)) {
+        EraseNow(Desktop());
+        if (!FromHandle(hwnd)) {
+            return false;
+        }
     }
 
     WINDOWPOS done = wp;
@@ -418,11 +444,11 @@ void ActivateOtherWindow(Window* w) {
         return;
     }
     Window* next = nullptr;
-    if (w->owner && CanActivate(w->owner, w)) {
+    if (w->owner && CanActivateWindow(w->owner, w)) {
         next = w->owner;
     } else {
         for (Window* t : Desktop()->children) {
-            if (CanActivate(t, w) && !IsDescendant(w, t)) {
+            if (CanActivateWindow(t, w) && !IsDescendant(w, t)) {
                 next = t;
                 break;
             }

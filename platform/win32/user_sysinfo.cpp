@@ -65,6 +65,39 @@ DWORD SysColor(int index) {
     return index >= 0 && index < 31 ? kSysColors[index] : 0;
 }
 
+namespace {
+// A font of the non-client metrics, made again when the profile names another.
+HFONT CachedFont(HFONT& font, LOGFONTA& made, const LOGFONTA& wanted) {
+    if (font && std::memcmp(&made, &wanted, sizeof made) == 0) {
+        return font;
+    }
+    if (font) {
+        DeleteObject(font);
+    }
+    made = wanted;
+    font = CreateFontIndirectA(&wanted);
+    return font;
+}
+} // namespace
+
+HFONT CaptionFont(bool small) {
+    static HFONT fonts[2] = {};
+    static LOGFONTA made[2] = {};
+    const Profile& p = SystemProfile();
+    LOGFONTA lf;
+    FillFont(lf, small ? p.smCaptionFace : p.captionFace, p.fontHeight, p.captionWeight);
+    return CachedFont(fonts[small ? 1 : 0], made[small ? 1 : 0], lf);
+}
+
+HFONT MenuFont() {
+    static HFONT font = nullptr;
+    static LOGFONTA made = {};
+    const Profile& p = SystemProfile();
+    LOGFONTA lf;
+    FillFont(lf, p.menuFace, p.fontHeight, FW_NORMAL);
+    return CachedFont(font, made, lf);
+}
+
 } // namespace detail
 } // namespace platform::user
 

@@ -235,6 +235,10 @@ RECT ScreenClientRect(const Window* w) {
             o.y + (w->rcClient.bottom - w->rcClient.top)};
 }
 
+bool IsPopupMenuWindow(const Window* w) {
+    return w && w->cls && w->cls->atom == 0x8000;
+}
+
 bool IsVisibleOnScreen(const Window* w) {
     for (const Window* a = w; a; a = a->parent) {
         if (!(a->style & WS_VISIBLE)) {
@@ -568,11 +572,10 @@ void FreeWindowResources(Window* w) {
     w->props.clear();
 }
 
-void DestroyTree(Window* w, bool sendDestroy) {
-    // WM_DESTROY goes to the window first, then down the tree; WM_NCDESTROY comes back up.
-    if (sendDestroy) {
-        Send(w, WM_DESTROY, 0, 0);
-    }
+// WM_DESTROY goes to the window, then down the tree (every window of it still exists while it is told);
+// WM_NCDESTROY comes back up, children first, each window freed right after.
+void SendDestroyMessages(Window* w) {
+    Send(w, WM_DESTROY, 0, 0);
     std::vector<HWND> kids;
     for (Window* c : w->children) {
         kids.push_back(c->hwnd);
@@ -582,13 +585,31 @@ void DestroyTree(Window* w, bool sendDestroy) {
         if (c && !c->destroying) {
             c->destroying = true;
             OnWindowDestroyed(c);
-            DestroyTree(c, true);
+            SendDestroyMessages(c);
+        }
+    }
+}
+
+void FreeTree(Window* w) {
+    std::vector<HWND> kids;
+    for (Window* c : w->children) {
+        kids.push_back(c->hwnd);
+    }
+    for (HWND k : kids) {
+        if (Window* c = FromHandle(k)) {
+            c->destroying = true;
+            FreeTree(c);
         }
     }
     if (w->destroyed) {
         return;
     }
     Send(w, WM_NCDESTROY, 0, 0);
+    if (w->destroyed) {
+        return;
+    }
+    OnWindowDestroyed(w);
+    OnInputWindowGone(w);
     KillTimersOf(w->hwnd);
     RemoveMessagesFor(w->hwnd);
     ReleaseWindowDCs(w);
@@ -596,6 +617,13 @@ void DestroyTree(Window* w, bool sendDestroy) {
     UnlinkWindow(w);
     w->destroyed = true;
     ForgetWindow(w);
+}
+
+void DestroyTree(Window* w, bool sendDestroy) {
+    if (sendDestroy) {
+        SendDestroyMessages(w);
+    }
+    FreeTree(w);
 }
 
 } // namespace
@@ -1034,7 +1062,7 @@ HWND WINAPI FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR
         if (cls && c->cls != cls) {
             continue;
         }
-        if (windowName && c->text != windowName) {
+        if (windowName && !EqualNoCase(c->text, windowName)) {
             continue;
         }
         return c->hwnd;
@@ -1366,9 +1394,7 @@ template <int N> LRESULT CALLBACK InstanceThunk(HWND hwnd, UINT msg, WPARAM wPar
     if (!s.used || !s.method) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
-    TMessage m = {msg, wParam, lParam, 0};
-    s.method(s.object, m);
-    return m.Result;
+    return s.method(s.object, hwnd, msg, wParam, lParam);
 }
 
 template <int... N> constexpr std::array<WNDPROC, sizeof...(N)> MakeThunks(std::integer_sequence<int, N...>) {
@@ -1383,6 +1409,9 @@ const std::array<WNDPROC, kInstanceSlots>& Thunks() {
 } // namespace
 
 WNDPROC MakeObjectInstance(TObjectWndMethod method, void* object) {
+    if (!method) {
+        return nullptr;
+    }
     int slot;
     if (g_nextSlot < kInstanceSlots) {
         slot = g_nextSlot++;
@@ -1409,3 +1438,25 @@ void FreeObjectInstance(WNDPROC instance) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Test support
+
+namespace platform::user {
+void ResetForTests() {
+    EnsureInitialized();
+    // Hooks and the idle handler belong to the test that set them: they go before anything is told.
+    ResetMessages();
+    ResetInput();
+    CancelMenus();
+    ResetWindows();
+    ResetMenus();
+    ResetMessages();
+    ResetInput();
+    ResetActivation();
+    ResetScreen();
+    SystemProfile() = Profile();
+    SetScrollBarHooks({});
+    SetPressedCaptionButton(Desktop(), 0);
+}
+} // namespace platform::user

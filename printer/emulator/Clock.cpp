@@ -3,8 +3,10 @@
 #include "printer/emulator/Text.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 namespace kolv {
 
@@ -49,6 +51,8 @@ std::optional<int> Digits(std::string_view s, size_t pos, size_t count) {
 
 std::mutex g_clockMutex;
 std::optional<DateTime> g_fixed;
+std::atomic<TimeSource> g_source{nullptr};
+std::atomic<SleepFunction> g_sleep{nullptr};
 
 } // namespace
 
@@ -142,6 +146,12 @@ std::optional<int> ParseHhmmss(std::string_view s) {
 }
 
 DateTime PcNow() {
+    if (TimeSource source = g_source.load()) {
+        long long ms = source();
+        // Floor division: a moment before 1970 still lands in the right second.
+        int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        return DateTime::FromSerial(seconds - (kEpoch2000 - DaysFromCivil(1970, 1, 1)) * 86400);
+    }
     {
         std::lock_guard lock(g_clockMutex);
         if (g_fixed)
@@ -151,6 +161,25 @@ DateTime PcNow() {
     std::tm tm{};
     localtime_r(&t, &tm);
     return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void SetTimeSource(TimeSource source) {
+    g_source = source;
+}
+
+void SetSleepFunction(SleepFunction sleep) {
+    g_sleep = sleep;
+}
+
+void Delay(int ms) {
+    if (ms <= 0)
+        return;
+    if (g_source.load()) {
+        if (SleepFunction sleep = g_sleep.load())
+            sleep(unsigned(ms));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void SetFixedPcTime(std::optional<DateTime> fixed) {

@@ -34,8 +34,19 @@ std::optional<DateTime> ParseSlashedDate(std::string_view s);  // "dd/mm/yy"
 std::optional<DateTime> ParseIso(std::string_view s);          // "yyyy-mm-dd hh:mm:ss"
 std::optional<int> ParseHhmmss(std::string_view s);            // seconds of the day
 
-// The PC's local time, or the fixed time set by SetFixedPcTime.
+// The PC's local time: from the time source when one is set, else the fixed time set by
+// SetFixedPcTime, else the real clock.
 DateTime PcNow();
 void SetFixedPcTime(std::optional<DateTime> fixed);
+
+// A harness's clock: local milliseconds since 1970-01-01 00:00:00. nullptr: back to the others.
+using TimeSource = long long (*)(void);
+void SetTimeSource(TimeSource source);
+// How a harness with its own clock lets time pass; nullptr: it does not.
+using SleepFunction = void (*)(unsigned ms);
+void SetSleepFunction(SleepFunction sleep);
+// The per-call latency: real sleep on the real or fixed clock; with a time source, the sleep
+// function when one is set, else no wait at all (a test never waits in real time).
+void Delay(int ms);
 
 } // namespace kolv

@@ -131,7 +131,14 @@ int Emulator::FlagsFiscais(Call& c) {
 
 int Emulator::VerificaEstadoGaveta(Call& c) {
     // Without a drawer there is nothing to sense: the answer reads as open.
-    c.WriteInt(0, Config().drawer ? State().drawer : 0);
+    PrinterState& s = State();
+    if (Config().drawer && s.drawer == 0 && Config().drawerAutoClose > 0 && s.drawerOpened &&
+        s.Now().Serial() - s.drawerOpened->Serial() >= Config().drawerAutoClose) {
+        s.drawer = 1;
+        s.drawerOpened.reset();
+        MarkDirty();
+    }
+    c.WriteInt(0, Config().drawer ? s.drawer : 0);
     return kRcOk;
 }
 

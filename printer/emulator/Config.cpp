@@ -123,6 +123,14 @@ const ModelInfo& EmuConfig::Model() const {
     return m ? *m : Models().front();
 }
 
+ChequeUnit EmuConfig::Cheque() const {
+    if (chequeUnit)
+        return *chequeUnit;
+    if (Model().cheque == ChequeCommand::None)
+        return ChequeUnit::None;
+    return Model().cmc7 ? ChequeUnit::PrintCmc7 : ChequeUnit::Print;
+}
+
 EmuConfig ParseConfig(std::string_view text) {
     IniData ini = IniData::Parse(text, true);
     EmuConfig cfg;
@@ -164,6 +172,15 @@ EmuConfig ParseConfig(std::string_view text) {
             r.Note("Printer", "ChequeUnit", *v);
     }
     r.Bool("Printer", "ChequeInserted", cfg.chequeInserted);
+    if (auto v = r.Text("Printer", "CMC7")) {
+        if (v->size() == 34)
+            cfg.cmc7 = *v;
+        else
+            r.Note("Printer", "CMC7", *v);
+    }
+    r.Int("Printer", "DrawerAutoClose", cfg.drawerAutoClose, 0, 86400);
+    r.Bool("Printer", "MunicipalRegistration", cfg.municipalRegistration);
+    r.Int("Printer", "MinCouponSpacing", cfg.minCouponSpacing, 0, 255);
     if (auto v = r.Text("Printer", "Drawer")) {
         if (IEquals(*v, "NONE"))
             cfg.drawer.reset();
@@ -191,6 +208,7 @@ EmuConfig ParseConfig(std::string_view text) {
     r.Bool("Conditions", "CouponOpen", cfg.couponOpen);
     r.Bool("Conditions", "NonFiscalOpen", cfg.nonFiscalOpen);
     r.Bool("Conditions", "ManagerialOpen", cfg.managerialOpen);
+    r.Bool("Conditions", "MfdAbsent", cfg.mfdAbsent);
 
     r.Int("Counters", "COO", cfg.coo, 0, 999999);
     r.Int("Counters", "CRZ", cfg.crz, 0, 9999);
@@ -204,6 +222,10 @@ EmuConfig ParseConfig(std::string_view text) {
         else
             r.Note("Counters", "MovementDate", *v);
     }
+    r.Int("Counters", "JournalCapacity", cfg.journalCapacity, 1024, int64_t(1) << 40);
+    r.Int("Counters", "Users", cfg.users, 1, 10);
+    r.Bool("Counters", "CancellableCoupon", cfg.cancellableCoupon);
+    r.Bool("Counters", "CancellableReceipt", cfg.cancellableReceipt);
     if (auto v = r.Text("Counters", "MfdFreePercent")) {
         if (ValidPercent(*v))
             cfg.mfdFreePercent = *v;

@@ -35,9 +35,13 @@ struct EmuConfig {
     std::optional<std::string> serial;
     std::optional<std::string> firmware;
     std::optional<bool> cutter;
-    ChequeUnit chequeUnit = ChequeUnit::None;
+    std::optional<ChequeUnit> chequeUnit; // nullopt: what the model has
     bool chequeInserted = true;
-    std::optional<int> drawer = 1; // 1 closed, 0 open; nullopt: no drawer
+    std::string cmc7 = "<00100013<0180000015>712345678901:"; // what the cheque reader reads
+    std::optional<int> drawer = 1;                           // 1 closed, 0 open; nullopt: no drawer
+    int64_t drawerAutoClose = 0;       // seconds after which an opened drawer reads closed again; 0: never
+    bool municipalRegistration = true; // without it ISS rates cannot be programmed
+    int64_t minCouponSpacing = 0;
     bool daylightSaving = false;
     int64_t clockOffsetSeconds = 0;
     // [Conditions]
@@ -48,6 +52,7 @@ struct EmuConfig {
     bool couponOpen = false;
     bool nonFiscalOpen = false;
     bool managerialOpen = false;
+    bool mfdAbsent = false;
     // [Counters]: seeds of a new state
     int64_t coo = 123;
     int64_t crz = 42;
@@ -57,6 +62,10 @@ struct EmuConfig {
     std::string movementDate = "000000";
     std::optional<DateTime> lastDocument;
     std::optional<std::string> mfdFreePercent; // "dd,dd"
+    int64_t journalCapacity = 8 * 1024 * 1024; // bytes
+    int64_t users = 1;
+    bool cancellableCoupon = false;  // the last document is a fiscal coupon that may still be cancelled
+    bool cancellableReceipt = false; // the same for a non-fiscal receipt
     // [Faults]
     std::vector<FaultRule> rules;
     std::map<std::string, std::string> outBytes; // upper-case short name (".2" for a second buffer)
@@ -68,6 +77,7 @@ struct EmuConfig {
     std::vector<std::string> notes; // values ignored, for the log
 
     const ModelInfo& Model() const;
+    ChequeUnit Cheque() const;
 };
 
 EmuConfig ParseConfig(std::string_view text);

@@ -9,13 +9,11 @@ namespace kolv {
 namespace {
 
 std::string Rule() {
-    return std::string(kPaperColumns, '-');
+    return RuleLine();
 }
 
 std::string Centre(const std::string& text) {
-    if (text.size() >= kPaperColumns)
-        return text;
-    return std::string((kPaperColumns - text.size()) / 2, ' ') + text;
+    return CentreLine(text);
 }
 
 // `left` and `right` on one line, `right` against the right margin.
@@ -30,6 +28,94 @@ std::string DateDisplay(const DateTime& t) {
 }
 
 } // namespace
+
+std::string RuleLine() {
+    return std::string(kPaperColumns, '-');
+}
+
+std::string CentreLine(const std::string& text) {
+    if (text.size() >= kPaperColumns)
+        return text;
+    return std::string((kPaperColumns - text.size()) / 2, ' ') + text;
+}
+
+std::string CutMark(bool total) {
+    std::string label = total ? " CORTE TOTAL " : " CORTE PARCIAL ";
+    size_t left = (kPaperColumns - label.size()) / 2;
+    return std::string(left, '~') + label + std::string(kPaperColumns - left - label.size(), '~');
+}
+
+std::vector<std::string> Wrap(std::string_view text, size_t columns) {
+    std::vector<std::string> out;
+    if (columns == 0)
+        return out;
+    for (const std::string& line : SplitLines(text)) {
+        if (line.empty()) {
+            out.emplace_back();
+            continue;
+        }
+        for (size_t pos = 0; pos < line.size(); pos += columns)
+            out.push_back(line.substr(pos, columns));
+    }
+    return out;
+}
+
+std::vector<std::string> HeaderLines(const PrinterState& s, const DateTime& now, int64_t coo,
+                                     const std::string& title) {
+    return {Rule(),
+            Spread(s.model, "ECF"),
+            std::string("N. SÉRIE: "_ansi) + s.serial,
+            Spread(DateDisplay(now), "COO:" + ZeroPad(coo, 6)),
+            Rule(),
+            Centre(title),
+            Rule()};
+}
+
+std::vector<std::string> ZReductionBody(const PrinterState& s, const FiscalRecord& z,
+                                        const std::string& movementDate) {
+    std::vector<std::string> lines;
+    lines.push_back(Spread("CRZ: " + ZeroPad(z.crz, 4), "CRO: " + ZeroPad(s.cro, 3)));
+    if (ParseDdmmyy(movementDate))
+        lines.push_back(Spread("MOVIMENTO DO DIA:", movementDate.substr(0, 2) + "/" +
+                                                        movementDate.substr(2, 2) + "/" +
+                                                        movementDate.substr(4, 2)));
+    else
+        lines.push_back(Spread("MOVIMENTO DO DIA:", "SEM MOVIMENTO"));
+    lines.push_back(Spread("GRANDE TOTAL:", FormatMoney(z.grandTotal)));
+    lines.push_back(Spread("VENDA BRUTA DIÁRIA:"_ansi, FormatMoney(0)));
+    lines.push_back(Rule());
+    lines.push_back(std::string("Memória Restante: "_ansi) + ZeroPad(s.reductionsLeft, 4));
+    lines.push_back(Rule());
+    return lines;
+}
+
+std::vector<std::string> FiscalMemoryBody(const PrinterState& s, const std::vector<FiscalRecord>& records,
+                                          const std::string& range, bool simplified) {
+    std::vector<std::string> lines;
+    lines.push_back(range);
+    lines.push_back(simplified ? "LEITURA SIMPLIFICADA" : "LEITURA COMPLETA");
+    lines.push_back(Rule());
+    if (records.empty()) {
+        lines.push_back(std::string("NENHUMA REDUÇÃO NO PERÍODO"_ansi));
+    } else if (simplified) {
+        lines.push_back(Spread("REDUÇÕES:"_ansi, std::to_string(records.size())));
+        lines.push_back(Spread("PRIMEIRA:", "CRZ " + ZeroPad(records.front().crz, 4) + " " +
+                                                DateDisplay(records.front().when).substr(0, 10)));
+        lines.push_back(Spread("ÚLTIMA:"_ansi, "CRZ " + ZeroPad(records.back().crz, 4) + " " +
+                                                   DateDisplay(records.back().when).substr(0, 10)));
+        lines.push_back(Spread("GRANDE TOTAL:", FormatMoney(records.back().grandTotal)));
+    } else {
+        for (const FiscalRecord& z : records) {
+            lines.push_back(
+                Spread("CRZ: " + ZeroPad(z.crz, 4) + "  COO: " + ZeroPad(z.coo, 6), DateDisplay(z.when)));
+            lines.push_back(Spread("  GRANDE TOTAL:", FormatMoney(z.grandTotal)));
+        }
+    }
+    lines.push_back(Rule());
+    lines.push_back(std::string("Memória Restante: "_ansi) + ZeroPad(s.reductionsLeft, 4));
+    lines.push_back(Rule());
+    return lines;
+}
 
 std::string FormatMoney(int64_t cents) {
     bool negative = cents < 0;
@@ -63,14 +149,14 @@ std::string FreePercent(const PrinterState& state) {
 }
 
 std::vector<std::string> XReadingLines(const PrinterState& s, const DateTime& now) {
+    std::vector<std::string> lines = HeaderLines(s, now, s.coo, "LEITURA X");
+    std::vector<std::string> body = XReadingBody(s);
+    lines.insert(lines.end(), body.begin(), body.end());
+    return lines;
+}
+
+std::vector<std::string> XReadingBody(const PrinterState& s) {
     std::vector<std::string> lines;
-    lines.push_back(Rule());
-    lines.push_back(Spread(s.model, "ECF"));
-    lines.push_back(std::string("N. SÉRIE: "_ansi) + s.serial);
-    lines.push_back(Spread(DateDisplay(now), "COO:" + ZeroPad(s.coo, 6)));
-    lines.push_back(Rule());
-    lines.push_back(Centre("LEITURA X"));
-    lines.push_back(Rule());
     lines.push_back(Spread("CRZ: " + ZeroPad(s.crz, 4), "CRO: " + ZeroPad(s.cro, 3)));
     lines.push_back(Spread("GRANDE TOTAL:", FormatMoney(s.grandTotal)));
     if (auto movement = ParseDdmmyy(s.movementDate))

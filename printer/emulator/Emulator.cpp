@@ -400,15 +400,23 @@ void Emulator::Log(const Call& call, int rc, const Status& status) {
 }
 
 int Emulator::Run(Call& call, Body body, unsigned flags) {
+    // The latency passes before the call and outside the lock: a harness's sleep function may let
+    // other threads call the library meanwhile.
+    int delay = 0;
+    {
+        std::lock_guard lock(mutex_);
+        BaseDir();
+        RefreshConfig(false);
+        delay = config_.delayMs;
+    }
+    Delay(delay);
+
     std::lock_guard lock(mutex_);
     BaseDir();
     RefreshConfig(false);
     EnsureState();
     const std::string key = FunctionKey(call.Function());
     const bool reporter = flags & kStatusReport;
-
-    if (config_.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(config_.delayMs));
 
     auto finish = [&](int rc) {
         ApplyForcedOutputs(call, key);
@@ -447,7 +455,7 @@ int Emulator::Run(Call& call, Body body, unsigned flags) {
         return finish(rule->rc);
     }
 
-    if (!reporter && !(flags & kPortCall)) {
+    if (!reporter && !(flags & (kPortCall | kNoPrinter))) {
         LoadLibraryIni();
         int rc = CheckPrinter();
         if (rc != kRcOk)

@@ -125,6 +125,7 @@ public:
         kStatusReport = 2,  // reports the last status: no INI, port or status change
         kJournalOnly = 4,   // the MFD command set: "command does not exist" on matrix models
         kStatusOutputs = 8, // its integer outputs are the status bytes (a fault rule's go there too)
+        kNoPrinter = 16,    // works on files only: no INI or port check, but it answers with a status
     };
     using Body = int (Emulator::*)(Call&);
 
@@ -171,6 +172,45 @@ public:
     int VerificaIndiceAliquotasIss(Call& c);
     int LeituraXSerial(Call& c);
 
+    int ProgramaFormaPagamentoMFD(Call& c);
+    int ProgramaAliquota(Call& c);
+    int NomeiaTotalizadorNaoSujeitoIcms(Call& c);
+    int NomeiaRelatorioGerencialMFD(Call& c);
+    int EspacoEntreLinhas(Call& c);
+    int LinhasEntreCupons(Call& c);
+    int AtivaDesativaCorteTotalMFD(Call& c);
+    int AtivaDesativaGuilhotinaMFD(Call& c);
+    int ProgramaHorarioVerao(Call& c);
+    int ProgramaMoedaSingular(Call& c);
+    int ProgramaMoedaPlural(Call& c);
+
+    int LeituraX(Call& c);
+    int ReducaoZ(Call& c);
+    int LeituraMemoriaFiscalData(Call& c);
+    int LeituraMemoriaFiscalDataMFD(Call& c);
+    int LeituraMemoriaFiscalReducao(Call& c);
+    int LeituraMemoriaFiscalReducaoMFD(Call& c);
+    int LeituraMemoriaFiscalSerialData(Call& c);
+    int LeituraMemoriaFiscalSerialDataMFD(Call& c);
+    int LeituraMemoriaFiscalSerialReducao(Call& c);
+    int LeituraMemoriaFiscalSerialReducaoMFD(Call& c);
+
+    int CancelaCupom(Call& c);
+    int AcionaGaveta(Call& c);
+    int FechaRelatorioGerencial(Call& c);
+    int CancelaRecebimentoNaoFiscalMFD(Call& c);
+    int AbreRelatorioGerencialMFD(Call& c);
+    int UsaRelatorioGerencialMFD(Call& c);
+    int AcionaGuilhotinaMFD(Call& c);
+
+    int DownloadMFD(Call& c);
+    int FormatoDadosMFD(Call& c);
+
+    int ImprimeCheque(Call& c);
+    int ImprimeChequeMFD(Call& c);
+    int ImprimeChequeMFDEx(Call& c);
+    int LeituraChequeMFD(Call& c);
+
     // Helpers for the commands (the lock is held).
     PrinterState& State() { return *state_; }
     const EmuConfig& Config() const { return config_; }
@@ -187,6 +227,20 @@ public:
     // Writes Retorno.txt as the configured mode says; returns the return code.
     int WriteRetorno(const std::vector<std::string>& lines, bool hasMemoriaLine);
 
+    // Printing. A refusal when the printer cannot print now (paper, cover, journal), else 0.
+    int CheckPrinting(Call& c);
+    // A new document: COO advanced, its header printed and kept in the journal.
+    void BeginDocument(const std::string& type, const std::string& title, bool movement = true);
+    // Lines of the open document, on paper and in the journal.
+    void PrintLines(const std::vector<std::string>& lines);
+    // Ends the open document: spacing and, when the cutter is on, the cut.
+    void EndDocument();
+    void PrintCut(bool total);
+    // Appends raw lines to the paper roll.
+    void AppendToRoll(const std::vector<std::string>& lines);
+    // A managerial report still open is closed before another document.
+    void CloseOpenReport();
+
 private:
     Emulator() = default;
 
@@ -199,6 +253,9 @@ private:
     const FaultRule* FireRule(const std::string& key);
     void ApplyForcedOutputs(Call& call, const std::string& key);
     void WriteStatus(Call& call, const Status& s, size_t count);
+    int FiscalMemoryReading(Call& c, bool byDate, bool serial, bool withContent);
+    int ProgramCurrency(Call& c, std::string& target);
+    int PrintCheque(Call& c, int command, const std::string& back);
 
     std::mutex mutex_;
     std::optional<fs::path> baseOverride_;

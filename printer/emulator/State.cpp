@@ -17,6 +17,17 @@ std::string Num2(int i) {
     return ZeroPad(i, 2);
 }
 
+// ddmmyyhhmmss as a number (leading zeros dropped).
+int64_t StampNumber(const DateTime& t) {
+    return *ParseInt(t.DdmmyyHhmmss());
+}
+
+std::optional<DateTime> StampFromNumber(int64_t v) {
+    if (v < 0 || v > 999999999999LL)
+        return std::nullopt;
+    return ParseDdmmyyHhmmss(ZeroPad(v, 12));
+}
+
 std::string StampText(const std::optional<DateTime>& t) {
     return t ? t->DdmmyyHhmmss() : "none";
 }
@@ -126,6 +137,10 @@ PrinterState NewState(const EmuConfig& cfg) {
     s.lastDocument = cfg.lastDocument;
     s.movementDate = cfg.movementDate;
     s.mfdFreePercent = cfg.mfdFreePercent;
+    s.journalCapacity = cfg.journalCapacity;
+    s.users = int(cfg.users);
+    s.lastCouponCancellable = cfg.cancellableCoupon;
+    s.lastReceiptCancellable = cfg.cancellableReceipt;
 
     const char* rates[][2] = {{"1800", "0"}, {"1200", "0"}, {"0700", "0"}, {"2500", "0"}, {"0500", "1"}};
     for (size_t i = 0; i < std::size(rates); ++i)
@@ -165,9 +180,29 @@ std::string SerializeState(const PrinterState& s) {
     line("LastZ=" + StampText(s.lastZ));
     line("LastDocument=" + StampText(s.lastDocument));
     line("MovementDate=" + s.movementDate);
+    line("ZBlocksDay=" + b(s.zBlocksDay));
     line("MfdFreePercent=" + (s.mfdFreePercent ? *s.mfdFreePercent : std::string("computed")));
     line("JournalBytes=" + std::to_string(s.journalBytes));
     line("JournalCapacity=" + std::to_string(s.journalCapacity));
+    line("Users=" + std::to_string(s.users));
+    line("[FiscalMemory]");
+    line("Count=" + std::to_string(s.fiscalMemory.size()));
+    for (size_t i = 0; i < s.fiscalMemory.size(); ++i) {
+        const FiscalRecord& z = s.fiscalMemory[i];
+        line("Z" + ZeroPad(int64_t(i + 1), 4) + "=" + std::to_string(z.crz) + "," + std::to_string(z.coo) +
+             "," + std::to_string(z.grandTotal) + "," + Quote(z.when.DdmmyyHhmmss()));
+    }
+    line("[Journal]");
+    line("Count=" + std::to_string(s.journal.size()));
+    for (size_t i = 0; i < s.journal.size(); ++i) {
+        const JournalDocument& d = s.journal[i];
+        // The type and the lines in one quoted text, one per line (line ends are escaped).
+        std::string text = d.type;
+        for (const std::string& l : d.lines)
+            text += "\n" + l;
+        line("Doc" + ZeroPad(int64_t(i + 1), 6) + "=" + std::to_string(d.coo) + "," + std::to_string(d.user) +
+             "," + std::to_string(StampNumber(d.when)) + "," + Quote(text));
+    }
     line("[Rates]");
     for (int i = 0; i < PrinterState::kRates; ++i)
         line("Rate" + Num2(i + 1) + "=" + b(s.rates[size_t(i)].iss) + "," + Quote(s.rates[size_t(i)].value));
@@ -194,6 +229,9 @@ std::string SerializeState(const PrinterState& s) {
     line("PaymentPhase=" + b(s.paymentPhase));
     line("NonFiscalOpen=" + b(s.nonFiscalOpen));
     line("ManagerialOpen=" + std::to_string(s.managerialOpen));
+    line("OpenDocument=" + std::to_string(s.openDocumentCoo));
+    line("CancellableCoupon=" + b(s.lastCouponCancellable));
+    line("CancellableReceipt=" + b(s.lastReceiptCancellable));
     line("AppliedConditions=" + s.appliedConditions);
     line("[Settings]");
     line("ExtendedReturn=" + b(s.extendedReturn));
@@ -204,6 +242,7 @@ std::string SerializeState(const PrinterState& s) {
     line("CurrencySingular=" + Quote(s.currencySingular));
     line("CurrencyPlural=" + Quote(s.currencyPlural));
     line("Drawer=" + std::to_string(s.drawer));
+    line("DrawerOpened=" + StampText(s.drawerOpened));
     line("[End]");
     return out;
 }
@@ -248,6 +287,33 @@ std::variant<PrinterState, std::string> ParseState(std::string_view text) {
         }
         s.journalCapacity = r.Int("Counters", "JournalCapacity", 1, INT64_MAX);
         s.journalBytes = r.Int("Counters", "JournalBytes", 0, s.journalCapacity);
+        s.zBlocksDay = r.Bool("Counters", "ZBlocksDay");
+        s.users = int(r.Int("Counters", "Users", 1, PrinterState::kUsers));
+        int64_t records = r.Int("FiscalMemory", "Count", 0, 9999);
+        for (int64_t i = 0; i < records; ++i) {
+            std::string key = "Z" + ZeroPad(i + 1, 4), stamp;
+            auto v = r.Record("FiscalMemory", key, 3, stamp);
+            auto when = ParseDdmmyyHhmmss(stamp);
+            if (!when || v[0] > 9999 || v[1] > 999999)
+                return "bad FiscalMemory." + key;
+            s.fiscalMemory.push_back(FiscalRecord{v[0], v[1], *when, v[2]});
+        }
+        int64_t documents = r.Int("Journal", "Count", 0, 999999);
+        for (int64_t i = 0; i < documents; ++i) {
+            std::string key = "Doc" + ZeroPad(i + 1, 6), text;
+            auto v = r.Record("Journal", key, 3, text);
+            auto when = StampFromNumber(v[2]);
+            if (!when || v[0] > 999999 || v[1] < 1 || v[1] > PrinterState::kUsers)
+                return "bad Journal." + key;
+            JournalDocument d;
+            d.coo = v[0];
+            d.user = int(v[1]);
+            d.when = *when;
+            std::vector<std::string> parts = Split(text, '\n');
+            d.type = parts[0];
+            d.lines.assign(parts.begin() + 1, parts.end());
+            s.journal.push_back(std::move(d));
+        }
         for (int i = 0; i < PrinterState::kRates; ++i) {
             std::string value;
             auto v = r.Record("Rates", "Rate" + Num2(i + 1), 1, value);
@@ -282,6 +348,9 @@ std::variant<PrinterState, std::string> ParseState(std::string_view text) {
         s.paymentPhase = r.Bool("Documents", "PaymentPhase");
         s.nonFiscalOpen = r.Bool("Documents", "NonFiscalOpen");
         s.managerialOpen = int(r.Int("Documents", "ManagerialOpen", 0, PrinterState::kReports));
+        s.openDocumentCoo = r.Int("Documents", "OpenDocument", 0, 999999);
+        s.lastCouponCancellable = r.Bool("Documents", "CancellableCoupon");
+        s.lastReceiptCancellable = r.Bool("Documents", "CancellableReceipt");
         s.appliedConditions = r.Raw("Documents", "AppliedConditions");
         s.extendedReturn = r.Bool("Settings", "ExtendedReturn");
         s.lineSpacing = int(r.Int("Settings", "LineSpacing", 0, 255));
@@ -291,6 +360,7 @@ std::variant<PrinterState, std::string> ParseState(std::string_view text) {
         s.currencySingular = r.Quoted("Settings", "CurrencySingular");
         s.currencyPlural = r.Quoted("Settings", "CurrencyPlural");
         s.drawer = int(r.Int("Settings", "Drawer", 0, 1));
+        s.drawerOpened = r.Stamp("Settings", "DrawerOpened");
         return s;
     } catch (const ParseError& e) {
         return e.reason;

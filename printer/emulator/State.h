@@ -39,11 +39,29 @@ struct ManagerialReport {
     int64_t count = 0;
 };
 
+// One document kept in the electronic journal.
+struct JournalDocument {
+    int64_t coo = 0;
+    std::string type; // "LEITURA X", "REDUCAO Z", ...
+    DateTime when;
+    int user = 1;
+    std::vector<std::string> lines;
+};
+
+// One record of the fiscal memory, written by each Z reduction.
+struct FiscalRecord {
+    int64_t crz = 0;
+    int64_t coo = 0;
+    DateTime when;
+    int64_t grandTotal = 0; // cents
+};
+
 struct PrinterState {
     static constexpr int kVersion = 1;
     static constexpr int kRates = 16;
     static constexpr int kPayments = 20;
     static constexpr int kReports = 30;
+    static constexpr int kUsers = 10;
 
     std::string model;
     std::string serial;
@@ -57,10 +75,15 @@ struct PrinterState {
     int64_t reductionsLeft = 0;
     std::optional<DateTime> lastZ;
     std::optional<DateTime> lastDocument;
-    std::string movementDate = "000000";       // ddmmyy of the first movement since the last Z
+    std::string movementDate = "000000"; // ddmmyy of the first movement since the last Z
+    bool zBlocksDay = false;             // the last Z closed its own day: no fiscal document until midnight
     std::optional<std::string> mfdFreePercent; // fixed by KolvEmu.ini; otherwise computed from use
     int64_t journalBytes = 0;
     int64_t journalCapacity = 8 * 1024 * 1024;
+    int users = 1; // journal users registered; new documents belong to the last one
+
+    std::vector<FiscalRecord> fiscalMemory;
+    std::vector<JournalDocument> journal;
 
     std::array<TaxRate, kRates> rates;
     std::array<PaymentMethod, kPayments> payments;
@@ -70,7 +93,10 @@ struct PrinterState {
     bool couponOpen = false;
     bool paymentPhase = false;
     bool nonFiscalOpen = false;
-    int managerialOpen = 0; // index of the open managerial report, 0: none
+    int managerialOpen = 0;              // index of the open managerial report, 0: none
+    int64_t openDocumentCoo = 0;         // COO of the journal document still being printed, 0: none
+    bool lastCouponCancellable = false;  // the last document is a fiscal coupon that may be cancelled
+    bool lastReceiptCancellable = false; // the same for a non-fiscal receipt
     bool extendedReturn = false;
 
     int lineSpacing = 0;
@@ -79,7 +105,8 @@ struct PrinterState {
     bool guillotine = true;
     std::string currencySingular = "Real";
     std::string currencyPlural = "Reais";
-    int drawer = 1; // 1 closed, 0 open
+    int drawer = 1;                       // 1 closed, 0 open
+    std::optional<DateTime> drawerOpened; // when AcionaGaveta opened it (for the automatic close)
 
     // The document flags of [Conditions] last applied, so that a changed KolvEmu.ini is applied once.
     std::string appliedConditions;

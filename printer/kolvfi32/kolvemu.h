@@ -23,6 +23,16 @@ KOLVFI32_API int KolvEmu_Reset(const char* config);
    the real time. Returns 0, or -2 for a text that is not such a time. */
 KOLVFI32_API int KolvEmu_SetClock(const char* pcTime);
 
+/* Makes the printer's PC time follow a harness's clock: `localMsSince1970` answers the local time in
+   milliseconds since 1970-01-01 00:00:00 (local, not UTC), as a test platform's virtual clock does.
+   It takes precedence over KolvEmu_SetClock; NULL returns to the fixed time of KolvEmu_SetClock, or to
+   the real time. While a time source is set, the per-call latency of [Faults] DelayMs never waits in
+   real time: it calls the function given to KolvEmu_SetSleep (which may advance the harness's
+   clock), and without one it is skipped. Returns 0. */
+KOLVFI32_API int KolvEmu_SetTimeSource(long long (*localMsSince1970)(void));
+/* How DelayMs lets time pass while a time source is set; NULL: it does not. Returns 0. */
+KOLVFI32_API int KolvEmu_SetSleep(void (*sleepMs)(unsigned ms));
+
 /* The state as stored in KolvEmu.state, and the call log. Both copy at most size-1 bytes and a NUL
    and return the whole length, so a first call with size 0 gives the size to allocate. */
 KOLVFI32_API int KolvEmu_ReadState(char* buffer, int size);

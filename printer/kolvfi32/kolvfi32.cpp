@@ -194,6 +194,199 @@ int Kolvanta_FI_LeituraXSerial(void) {
     return Run(c, &Emulator::LeituraXSerial);
 }
 
+// --- Programming
+int Kolvanta_FI_ProgramaFormaPagamentoMFD(const char* descricao, const char* vinculo) {
+    Call c("Kolvanta_FI_ProgramaFormaPagamentoMFD");
+    c.Text(descricao).Text(vinculo);
+    return Run(c, &Emulator::ProgramaFormaPagamentoMFD, kJournal);
+}
+int Kolvanta_FI_ProgramaAliquota(const char* aliquota, int tipo) {
+    Call c("Kolvanta_FI_ProgramaAliquota");
+    c.Text(aliquota).Int(tipo);
+    return Run(c, &Emulator::ProgramaAliquota);
+}
+int Kolvanta_FI_NomeiaTotalizadorNaoSujeitoIcms(int indice, const char* totalizador) {
+    Call c("Kolvanta_FI_NomeiaTotalizadorNaoSujeitoIcms");
+    c.Int(indice).Text(totalizador);
+    return Run(c, &Emulator::NomeiaTotalizadorNaoSujeitoIcms);
+}
+int Kolvanta_FI_NomeiaRelatorioGerencialMFD(const char* indice, const char* descricao) {
+    Call c("Kolvanta_FI_NomeiaRelatorioGerencialMFD");
+    c.Text(indice).Text(descricao);
+    return Run(c, &Emulator::NomeiaRelatorioGerencialMFD, kJournal);
+}
+int Kolvanta_FI_EspacoEntreLinhas(int pontos) {
+    Call c("Kolvanta_FI_EspacoEntreLinhas");
+    c.Int(pontos);
+    return Run(c, &Emulator::EspacoEntreLinhas);
+}
+int Kolvanta_FI_LinhasEntreCupons(int linhas) {
+    Call c("Kolvanta_FI_LinhasEntreCupons");
+    c.Int(linhas);
+    return Run(c, &Emulator::LinhasEntreCupons);
+}
+int Kolvanta_FI_AtivaDesativaCorteTotalMFD(int flag) {
+    Call c("Kolvanta_FI_AtivaDesativaCorteTotalMFD");
+    c.Int(flag);
+    return Run(c, &Emulator::AtivaDesativaCorteTotalMFD, kJournal);
+}
+int Kolvanta_FI_AtivaDesativaGuilhotinaMFD(int flag) {
+    Call c("Kolvanta_FI_AtivaDesativaGuilhotinaMFD");
+    c.Int(flag);
+    return Run(c, &Emulator::AtivaDesativaGuilhotinaMFD, kJournal);
+}
+int Kolvanta_FI_ProgramaHorarioVerao(void) {
+    Call c("Kolvanta_FI_ProgramaHorarioVerao");
+    return Run(c, &Emulator::ProgramaHorarioVerao);
+}
+int Kolvanta_FI_ProgramaMoedaSingular(const char* moeda) {
+    Call c("Kolvanta_FI_ProgramaMoedaSingular");
+    c.Text(moeda);
+    return Run(c, &Emulator::ProgramaMoedaSingular);
+}
+int Kolvanta_FI_ProgramaMoedaPlural(const char* moeda) {
+    Call c("Kolvanta_FI_ProgramaMoedaPlural");
+    c.Text(moeda);
+    return Run(c, &Emulator::ProgramaMoedaPlural);
+}
+
+// --- Fiscal reports
+int Kolvanta_FI_LeituraX(void) {
+    Call c("Kolvanta_FI_LeituraX");
+    return Run(c, &Emulator::LeituraX);
+}
+int Kolvanta_FI_ReducaoZ(const char* data, const char* hora) {
+    Call c("Kolvanta_FI_ReducaoZ");
+    c.Text(data).Text(hora);
+    return Run(c, &Emulator::ReducaoZ);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalData(const char* inicial, const char* final) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalData");
+    c.Text(inicial).Text(final);
+    return Run(c, &Emulator::LeituraMemoriaFiscalData);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalDataMFD(const char* inicial, const char* final, const char* conteudo) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalDataMFD");
+    c.Text(inicial).Text(final).Text(conteudo);
+    return Run(c, &Emulator::LeituraMemoriaFiscalDataMFD, kJournal);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalReducao(const char* inicial, const char* final) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalReducao");
+    c.Text(inicial).Text(final);
+    return Run(c, &Emulator::LeituraMemoriaFiscalReducao);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalReducaoMFD(const char* inicial, const char* final, const char* conteudo) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalReducaoMFD");
+    c.Text(inicial).Text(final).Text(conteudo);
+    return Run(c, &Emulator::LeituraMemoriaFiscalReducaoMFD, kJournal);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalSerialData(const char* inicial, const char* final) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalSerialData");
+    c.Text(inicial).Text(final);
+    return Run(c, &Emulator::LeituraMemoriaFiscalSerialData);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalSerialDataMFD(const char* inicial, const char* final,
+                                                  const char* conteudo) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalSerialDataMFD");
+    c.Text(inicial).Text(final).Text(conteudo);
+    return Run(c, &Emulator::LeituraMemoriaFiscalSerialDataMFD, kJournal);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalSerialReducao(const char* inicial, const char* final) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalSerialReducao");
+    c.Text(inicial).Text(final);
+    return Run(c, &Emulator::LeituraMemoriaFiscalSerialReducao);
+}
+int Kolvanta_FI_LeituraMemoriaFiscalSerialReducaoMFD(const char* inicial, const char* final,
+                                                     const char* conteudo) {
+    Call c("Kolvanta_FI_LeituraMemoriaFiscalSerialReducaoMFD");
+    c.Text(inicial).Text(final).Text(conteudo);
+    return Run(c, &Emulator::LeituraMemoriaFiscalSerialReducaoMFD, kJournal);
+}
+
+// --- Journal
+int Kolvanta_FI_DownloadMFD(const char* arquivo, const char* tipo, const char* inicial, const char* final,
+                            const char* usuario) {
+    Call c("Kolvanta_FI_DownloadMFD");
+    c.Text(arquivo).Text(tipo).Text(inicial).Text(final).Text(usuario);
+    return Run(c, &Emulator::DownloadMFD, kJournal);
+}
+int Kolvanta_FI_FormatoDadosMFD(const char* origem, const char* destino, const char* formato,
+                                const char* tipo, const char* inicial, const char* final,
+                                const char* usuario) {
+    Call c("Kolvanta_FI_FormatoDadosMFD");
+    c.Text(origem).Text(destino).Text(formato).Text(tipo).Text(inicial).Text(final).Text(usuario);
+    // Works on files on the computer: no printer needs to answer.
+    return Run(c, &Emulator::FormatoDadosMFD, Emulator::kNoPrinter);
+}
+
+// --- Commands
+int Kolvanta_FI_CancelaCupom(void) {
+    Call c("Kolvanta_FI_CancelaCupom");
+    return Run(c, &Emulator::CancelaCupom);
+}
+int Kolvanta_FI_AcionaGaveta(void) {
+    Call c("Kolvanta_FI_AcionaGaveta");
+    return Run(c, &Emulator::AcionaGaveta);
+}
+int Kolvanta_FI_FechaRelatorioGerencial(void) {
+    Call c("Kolvanta_FI_FechaRelatorioGerencial");
+    return Run(c, &Emulator::FechaRelatorioGerencial);
+}
+int Kolvanta_FI_CancelaRecebimentoNaoFiscalMFD(const char* cpf, const char* nome, const char* endereco) {
+    Call c("Kolvanta_FI_CancelaRecebimentoNaoFiscalMFD");
+    c.Text(cpf).Text(nome).Text(endereco);
+    return Run(c, &Emulator::CancelaRecebimentoNaoFiscalMFD, kJournal);
+}
+int Kolvanta_FI_AbreRelatorioGerencialMFD(const char* indice) {
+    Call c("Kolvanta_FI_AbreRelatorioGerencialMFD");
+    c.Text(indice);
+    return Run(c, &Emulator::AbreRelatorioGerencialMFD, kJournal);
+}
+int Kolvanta_FI_UsaRelatorioGerencialMFD(const char* texto) {
+    Call c("Kolvanta_FI_UsaRelatorioGerencialMFD");
+    c.Text(texto);
+    return Run(c, &Emulator::UsaRelatorioGerencialMFD, kJournal);
+}
+int Kolvanta_FI_AcionaGuilhotinaMFD(int tipoCorte) {
+    Call c("Kolvanta_FI_AcionaGuilhotinaMFD");
+    c.Int(tipoCorte);
+    return Run(c, &Emulator::AcionaGuilhotinaMFD, kJournal);
+}
+
+// --- Cheques
+int Kolvanta_FI_ImprimeCheque(const char* banco, const char* valor, const char* favorecido,
+                              const char* cidade, const char* data, const char* mensagem) {
+    Call c("Kolvanta_FI_ImprimeCheque");
+    c.Text(banco).Text(valor).Text(favorecido).Text(cidade).Text(data).Text(mensagem);
+    return Run(c, &Emulator::ImprimeCheque);
+}
+int Kolvanta_FI_ImprimeChequeMFD(const char* banco, const char* valor, const char* favorecido,
+                                 const char* cidade, const char* data, const char* mensagem,
+                                 const char* verso, const char* linhas) {
+    Call c("Kolvanta_FI_ImprimeChequeMFD");
+    c.Text(banco)
+        .Text(valor)
+        .Text(favorecido)
+        .Text(cidade)
+        .Text(data)
+        .Text(mensagem)
+        .Text(verso)
+        .Text(linhas);
+    return Run(c, &Emulator::ImprimeChequeMFD);
+}
+int Kolvanta_FI_ImprimeChequeMFDEx(const char* banco, const char* valor, const char* favorecido,
+                                   const char* cidade, const char* data, const char* mensagem,
+                                   const char* ultimo) {
+    Call c("Kolvanta_FI_ImprimeChequeMFDEx");
+    c.Text(banco).Text(valor).Text(favorecido).Text(cidade).Text(data).Text(mensagem).Text(ultimo);
+    return Run(c, &Emulator::ImprimeChequeMFDEx);
+}
+int Kolvanta_FI_LeituraChequeMFD(char* codigoCMC7) {
+    Call c("Kolvanta_FI_LeituraChequeMFD");
+    c.Out(codigoCMC7, 36);
+    return Run(c, &Emulator::LeituraChequeMFD, kJournal);
+}
+
 // --- Control
 int KolvEmu_SetBaseDir(const char* dir) {
     Emulator::Instance().SetBaseDir(dir ? std::optional<kolv::fs::path>(dir) : std::nullopt);
@@ -215,6 +408,14 @@ int KolvEmu_SetClock(const char* pcTime) {
     if (!t)
         return kolv::kRcParameter;
     kolv::SetFixedPcTime(t);
+    return 0;
+}
+int KolvEmu_SetTimeSource(long long (*localMsSince1970)(void)) {
+    kolv::SetTimeSource(localMsSince1970);
+    return 0;
+}
+int KolvEmu_SetSleep(void (*sleepMs)(unsigned ms)) {
+    kolv::SetSleepFunction(sleepMs);
     return 0;
 }
 int KolvEmu_ReadState(char* buffer, int size) {

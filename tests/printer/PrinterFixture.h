@@ -73,6 +73,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
+public:
     // A new printer with this KolvEmu.ini.
     void Emu(const std::string& config) { ASSERT_EQ(KolvEmu_Reset(config.c_str()), 0); }
     // KOLVFI32.ini as the utility leaves it during the detection.
@@ -107,6 +108,24 @@ protected:
         return s;
     }
 
+    // The paper roll, and what was printed on it since `from` bytes.
+    std::string Roll() const { return ReadFile(dir_ / "KolvEmu.prn"); }
+    std::string RetornoText() const { return ReadFile(dir_ / "Retorno.txt"); }
+    // A value of the stored state ("COO", "CRZ", ...), as text.
+    std::string StateValue(const std::string& key) const {
+        std::string s = StateText();
+        size_t at = s.find("\r\n" + key + "=");
+        if (at == std::string::npos)
+            return "";
+        at += key.size() + 3;
+        return s.substr(at, s.find("\r\n", at) - at);
+    }
+    // A matrix printer of the older protocol on COM1, with more of KolvEmu.ini.
+    void Matrix(const std::string& model = "SefraFI", const std::string& more = "") {
+        Emu("[Printer]\nModel=" + model + "\nPort=COM1\n" + more);
+        LibraryIni("COM1", "0");
+    }
+
     St Mfd() const {
         St s;
         Kolvanta_FI_RetornoImpressoraMFD(&s.ack, &s.st1, &s.st2, &s.st3);
@@ -118,6 +137,7 @@ protected:
         return s;
     }
 
+protected:
     fs::path dir_;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/WinRtl.h"
 
 using namespace vcl;
 
@@ -153,6 +154,47 @@ TEST(Numbers, RoundIsHalfToEven) {
     EXPECT_EQ(Trunc(-2.7), -2);
     EXPECT_DOUBLE_EQ(Frac(-2.75), -0.75);
     EXPECT_DOUBLE_EQ(Int(-2.75), -2);
+}
+
+TEST(Numbers, RoundAndTruncRaiseWhereNoIntegerExists) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {std::nan(""), inf, -inf, 9.3e18, -9.3e18, 9223372036854775808.0}) {
+        EXPECT_THROW(Round(v), EInvalidOp) << v;
+        EXPECT_THROW(Trunc(v), EInvalidOp) << v;
+    }
+    EXPECT_EQ(Trunc(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(Round(9.2e18), int64_t(9200000000000000000));
+    try {
+        Round(std::nan(""));
+    } catch (const EMathError& e) {
+        EXPECT_EQ(e.Message(), "Invalid floating point operation");
+    }
+}
+
+TEST(Numbers, MulDivRoundsHalvesAwayFromZeroAndAnswersMinusOneWhenItCannot) {
+    struct Case {
+        int number, numerator, denominator, expected;
+    } cases[] = {
+        {10, 3, 4, 8},   // 7.5
+        {-10, 3, 4, -8}, // -7.5
+        {10, -3, 4, -8},
+        {10, 3, -4, -8},
+        {-10, -3, -4, -8},
+        {7, 1, 3, 2}, // 2.33
+        {8, 1, 3, 3}, // 2.67
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {0, 5, 7, 0},
+        {100000, 100000, 100000, 100000}, // the product needs 64 bits
+        {2147483647, 2, 2, 2147483647},
+        {2147483647, 2, 1, -1}, // overflow
+        {-2147483647, 2, 1, -1},
+        {5, 5, 0, -1}, // division by zero
+        {96, 72, 96, 72},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << "*" << c.numerator << "/" << c.denominator;
 }
 
 } // namespace

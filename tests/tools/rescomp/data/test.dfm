@@ -1,0 +1,4 @@
+object TestForm: TTestForm
+  Left = 10
+  Caption = 'Memória'
+end
