@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/user.h"
+
 namespace vcl {
 
 namespace {
@@ -470,6 +472,79 @@ AnsiString TCollection::GetNamePath() const {
         return ClassName();
     // The collection's property name is not known here; the owner's path stands for it.
     return ownerPath;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Change links and utility windows
+
+TChangeLink::~TChangeLink() {
+    if (Sender != nullptr && Unregister)
+        Unregister(this);
+}
+
+void TChangeLink::Change() {
+    if (OnChange)
+        OnChange(Sender);
+}
+
+namespace {
+
+struct UtilWindow {
+    TWndMethod method;
+    WNDPROC instance = nullptr;
+};
+
+LRESULT UtilWindowProc(void* object, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* w = static_cast<UtilWindow*>(object);
+    if (!w->method)
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    TMessage message{msg, wParam, lParam, 0};
+    w->method(message);
+    return message.Result;
+}
+
+LRESULT CALLBACK UtilDefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+constexpr const char* kUtilWindowProp = "vclUtilWindow";
+
+} // namespace
+
+HWND AllocateHWnd(TWndMethod Method) {
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, "TPUtilWindow", &wc)) {
+        wc = WNDCLASSA{};
+        wc.lpfnWndProc = UtilDefProc;
+        wc.lpszClassName = "TPUtilWindow";
+        RegisterClassA(&wc);
+    }
+    HWND hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                nullptr, nullptr);
+    if (hwnd == nullptr)
+        throw EOutOfResources("Cannot create a helper window");
+    auto* w = new UtilWindow{Method, nullptr};
+    SetPropA(hwnd, kUtilWindowProp, w);
+    if (Method) {
+        w->instance = MakeObjectInstance(&UtilWindowProc, w);
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(w->instance));
+    }
+    return hwnd;
+}
+
+void DeallocateHWnd(HWND Wnd) {
+    if (Wnd == nullptr)
+        return;
+    auto* w = static_cast<UtilWindow*>(GetPropA(Wnd, kUtilWindowProp));
+    RemovePropA(Wnd, kUtilWindowProp);
+    if (w)
+        w->method = nullptr; // messages during destruction go nowhere
+    DestroyWindow(Wnd);
+    if (w) {
+        if (w->instance)
+            FreeObjectInstance(w->instance);
+        delete w;
+    }
 }
 
 } // namespace vcl

@@ -23,6 +23,7 @@ class TWriter;
 class TFiler;
 
 VCL_DECLARE_EXCEPTION(EComponentError, Exception);
+VCL_DECLARE_EXCEPTION(EOutOfResources, EOutOfMemory);
 
 VCL_ENUM(TOperation, opInsert, opRemove)
 VCL_ENUM(TComponentStateElem, csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
@@ -165,6 +166,11 @@ public:
     void IncludeState(TComponentStateElem Elem) { state_.Include(Elem); }
     void ExcludeState(TComponentStateElem Elem) { state_.Exclude(Elem); }
 
+    // The form-stream reader brackets the reading of one component (its parent set, its properties and
+    // its children read) with these two calls.
+    virtual void BeginReadState(TComponent* Parent) { SetParentComponent(Parent); }
+    virtual void EndReadState() {}
+
 protected:
     virtual void ValidateRename(TComponent* AComponent, const AnsiString& CurName, const AnsiString& NewName);
     virtual void ChangeName(const AnsiString& NewName) { name_ = NewName; }
@@ -286,5 +292,28 @@ protected:
 private:
     TPersistent* owner_;
 };
+
+// Tells a component that another one it watches changed (an image list telling the controls that use
+// it). The watched component keeps a list of its links and calls Change on each.
+class TChangeLink : public TObject {
+public:
+    TChangeLink() = default;
+    ~TChangeLink() override;
+    TChangeLink(const TChangeLink&) = delete;
+    TChangeLink& operator=(const TChangeLink&) = delete;
+
+    // The watched component, set by it when the link is registered (nullptr when unregistered). A link
+    // that is destroyed while registered asks Unregister to take it out of the watched component's list.
+    TComponent* Sender = nullptr;
+    std::function<void(TChangeLink* Link)> Unregister;
+    TNotifyEvent OnChange;
+    virtual void Change();
+};
+
+// A hidden window ("TPUtilWindow") whose messages go to Method; for timers and other helpers that need a
+// window of their own.
+using TWndMethod = Closure<void(TMessage&)>;
+HWND AllocateHWnd(TWndMethod Method);
+void DeallocateHWnd(HWND Wnd);
 
 } // namespace vcl

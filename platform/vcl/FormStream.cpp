@@ -518,12 +518,25 @@ public:
             line_ = tree.Line;
             if (!tree.Name.empty())
                 NameRoot(tree.Name);
+            root_->BeginReadState(root_->GetParentComponent());
+            reading_.push_back(root_);
             ReadProps(root_, tree.Props, root_->Name());
             for (const auto& child : tree.Children)
                 ReadChild(child, root_, 1);
             root_->ExcludeState(csReading);
+            reading_.pop_back();
+            root_->EndReadState();
             ResolveFixups();
         } catch (...) {
+            // Components left half-read still leave their reading state.
+            while (!reading_.empty()) {
+                TComponent* c = reading_.back();
+                reading_.pop_back();
+                try {
+                    c->EndReadState();
+                } catch (...) {
+                }
+            }
             for (TComponent* c : loaded_) {
                 c->ExcludeState(csReading);
                 c->ExcludeState(csLoading);
@@ -622,11 +635,14 @@ private:
             loaded_.push_back(comp);
         }
         comp->IncludeState(csReading);
-        comp->SetParentComponent(parent);
+        comp->BeginReadState(parent);
+        reading_.push_back(comp);
         ReadProps(comp, obj.Props, comp->Name());
         for (const auto& child : obj.Children)
             ReadChild(child, comp, depth + 1);
         comp->ExcludeState(csReading);
+        reading_.pop_back();
+        comp->EndReadState();
     }
 
     void ReadProps(TPersistent* instance, const std::vector<TFormProperty>& props, const AnsiString& owner) {
@@ -664,9 +680,9 @@ private:
             const TPropInfo* info = GetPropInfo(target, part);
             if (info == nullptr)
                 throw EReadError("Property " + AnsiString(part) + " does not exist");
-            if (!info->GetObject)
+            if (!info->GetObjectValue)
                 throw EReadError("Invalid property path");
-            target = info->GetObject(target);
+            target = info->GetObjectValue(target);
             if (target == nullptr)
                 throw EReadError("Invalid property path");
         }
@@ -809,10 +825,10 @@ private:
                         const AnsiString& path, int depth) {
         const TTypeInfo* type = info.PropType;
         if (v.Kind == TFormValueKind::Ident) {
-            if (!info.SetObject)
+            if (!info.SetObjectValue)
                 throw EReadError("Property " + info.Name + " is read-only");
             if (SameName(v.Text, "nil")) {
-                info.SetObject(target, nullptr);
+                info.SetObjectValue(target, nullptr);
                 return;
             }
             TClass cls = type->ClassType();
@@ -822,14 +838,14 @@ private:
             return;
         }
         if (v.Kind == TFormValueKind::Collection) {
-            auto* collection = dynamic_cast<TCollection*>(info.GetObject(target));
+            auto* collection = dynamic_cast<TCollection*>(info.GetObjectValue(target));
             if (collection == nullptr)
                 InvalidValue();
             ReadCollection(*collection, v, owner, depth);
             return;
         }
         if (v.Kind == TFormValueKind::List) {
-            if (auto* strings = dynamic_cast<TStrings*>(info.GetObject(target))) {
+            if (auto* strings = dynamic_cast<TStrings*>(info.GetObjectValue(target))) {
                 ReadStrings(*strings, v);
                 return;
             }
@@ -876,7 +892,7 @@ private:
             if (ref == nullptr)
                 Fail("Error reading " + who + "." + f.path + ": Component " + f.target + " not found");
             try {
-                f.prop->SetObject(f.instance, ref);
+                f.prop->SetObjectValue(f.instance, ref);
             } catch (const Exception& e) {
                 Fail("Error reading " + who + "." + f.path + ": " + e.Message());
             }
@@ -889,6 +905,7 @@ private:
     int line_ = 0;
     bool located_ = false;
     std::vector<TComponent*> loaded_;
+    std::vector<TComponent*> reading_;
     std::vector<Fixup> fixups_;
 };
 

@@ -8,33 +8,33 @@
 
 #include <cstdint>
 
-#include "platform/win32/wintypes.h"
-
-struct tagWINDOWPOS;
-struct tagNCCALCSIZE_PARAMS;
-struct tagMINMAXINFO;
+#include "platform/win32/user.h"
 
 namespace vcl {
 
 class TControl;
 class TWinControl;
 
+// The message record handed to WindowProc and to message handlers; a handler's answer goes in Result.
 struct TMessage {
     UINT Msg = 0;
     WPARAM WParam = 0;
     LPARAM LParam = 0;
     LRESULT Result = 0;
-
-    TMessage() = default;
-    TMessage(UINT msg, WPARAM wParam, LPARAM lParam) : Msg(msg), WParam(wParam), LParam(lParam) {}
-
-    WORD WParamLo() const { return WORD(WParam & 0xFFFF); }
-    WORD WParamHi() const { return WORD((WParam >> 16) & 0xFFFF); }
-    WORD LParamLo() const { return WORD(uintptr_t(LParam) & 0xFFFF); }
-    WORD LParamHi() const { return WORD((uintptr_t(LParam) >> 16) & 0xFFFF); }
-    WORD ResultLo() const { return WORD(uintptr_t(Result) & 0xFFFF); }
-    WORD ResultHi() const { return WORD((uintptr_t(Result) >> 16) & 0xFFFF); }
 };
+
+inline WORD WParamLo(const TMessage& m) {
+    return WORD(m.WParam & 0xFFFF);
+}
+inline WORD WParamHi(const TMessage& m) {
+    return WORD((m.WParam >> 16) & 0xFFFF);
+}
+inline WORD LParamLo(const TMessage& m) {
+    return WORD(uintptr_t(m.LParam) & 0xFFFF);
+}
+inline WORD LParamHi(const TMessage& m) {
+    return WORD((uintptr_t(m.LParam) >> 16) & 0xFFFF);
+}
 
 namespace detail {
 inline SHORT LoShort(uintptr_t v) {
@@ -71,8 +71,8 @@ using TWMPrintClient = TWMPrint;
 
 struct TWMSize : TMessage {
     UINT SizeType() const { return UINT(WParam); }
-    WORD Width() const { return LParamLo(); }
-    WORD Height() const { return LParamHi(); }
+    WORD Width() const { return LParamLo(*this); }
+    WORD Height() const { return LParamHi(*this); }
 };
 struct TWMMove : TWMPosition {};
 
@@ -108,8 +108,8 @@ struct TWMNCMouse : TWMPosition {
 };
 
 struct TWMMouseWheel : TWMPosition {
-    WORD Keys() const { return WParamLo(); }
-    SHORT WheelDelta() const { return SHORT(WParamHi()); }
+    WORD Keys() const { return WParamLo(*this); }
+    SHORT WheelDelta() const { return SHORT(WParamHi(*this)); }
 };
 
 struct TWMKey : TMessage {
@@ -124,8 +124,8 @@ using TWMSysKeyDown = TWMKey;
 using TWMSysChar = TWMKey;
 
 struct TWMCommand : TMessage {
-    WORD ItemID() const { return WParamLo(); }
-    WORD NotifyCode() const { return WParamHi(); }
+    WORD ItemID() const { return WParamLo(*this); }
+    WORD NotifyCode() const { return WParamHi(*this); }
     HWND Ctl() const { return reinterpret_cast<HWND>(LParam); }
 };
 
@@ -149,8 +149,8 @@ struct TWMCtlColor : TMessage {
 };
 
 struct TWMScroll : TMessage {
-    SHORT ScrollCode() const { return SHORT(WParamLo()); }
-    SHORT Pos() const { return SHORT(WParamHi()); }
+    SHORT ScrollCode() const { return SHORT(WParamLo(*this)); }
+    SHORT Pos() const { return SHORT(WParamHi(*this)); }
     HWND ScrollBar() const { return reinterpret_cast<HWND>(LParam); }
 };
 using TWMHScroll = TWMScroll;
@@ -162,8 +162,8 @@ struct TWMSetFocus : TMessage {
 using TWMKillFocus = TWMSetFocus;
 
 struct TWMActivate : TMessage {
-    WORD Active() const { return WParamLo(); }
-    bool Minimized() const { return WParamHi() != 0; }
+    WORD Active() const { return WParamLo(*this); }
+    bool Minimized() const { return WParamHi(*this) != 0; }
     HWND ActiveWindow() const { return reinterpret_cast<HWND>(LParam); }
 };
 struct TWMNCActivate : TMessage {
@@ -180,8 +180,8 @@ struct TWMSysCommand : TWMPosition {
 
 struct TWMSetCursor : TMessage {
     HWND CursorWnd() const { return reinterpret_cast<HWND>(WParam); }
-    SHORT HitTest() const { return SHORT(LParamLo()); }
-    WORD MouseMsg() const { return LParamHi(); }
+    SHORT HitTest() const { return SHORT(LParamLo(*this)); }
+    WORD MouseMsg() const { return LParamHi(*this); }
 };
 
 struct TWMTimer : TMessage {
@@ -203,7 +203,7 @@ struct TWMContextMenu : TWMPosition {
 
 struct TWMSetFont : TMessage {
     HFONT Font() const { return reinterpret_cast<HFONT>(WParam); }
-    bool Redraw() const { return LParamLo() != 0; }
+    bool Redraw() const { return LParamLo(*this) != 0; }
 };
 
 struct TWMEnable : TMessage {
@@ -356,8 +356,8 @@ struct TCMCancelMode : TMessage {
 
 struct TCMMouseWheel : TWMPosition {
     // The shift state travels as its bit mask (see TShiftState).
-    uint32_t ShiftState() const { return uint32_t(WParamLo()); }
-    SHORT WheelDelta() const { return SHORT(WParamHi()); }
+    uint32_t ShiftState() const { return uint32_t(WParamLo(*this)); }
+    SHORT WheelDelta() const { return SHORT(WParamHi(*this)); }
 };
 
 struct TCMActivate : TMessage {};

@@ -512,9 +512,9 @@ void SetFloatProp(TObject* instance, std::string_view name, double value) {
 
 TObject* GetObjectProp(TObject* instance, std::string_view name, TClass minClass) {
     const TPropInfo& p = RequireProp(instance, name);
-    if (!p.GetObject)
+    if (!p.GetObjectValue)
         WrongKind(name);
-    TObject* o = p.GetObject(instance);
+    TObject* o = p.GetObjectValue(instance);
     if (o != nullptr && minClass != nullptr && !InheritsFrom(o, minClass))
         return nullptr;
     return o;
@@ -522,11 +522,11 @@ TObject* GetObjectProp(TObject* instance, std::string_view name, TClass minClass
 
 void SetObjectProp(TObject* instance, std::string_view name, TObject* value) {
     const TPropInfo& p = RequireProp(instance, name);
-    if (!p.GetObject)
+    if (!p.GetObjectValue)
         WrongKind(name);
-    if (!p.SetObject)
+    if (!p.SetObjectValue)
         ReadOnly(name);
-    p.SetObject(instance, value);
+    p.SetObjectValue(instance, value);
 }
 
 TMethod GetMethodProp(TObject* instance, std::string_view name) {

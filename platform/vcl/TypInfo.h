@@ -36,11 +36,11 @@
 
 namespace vcl {
 
+struct TMessage;
 class TPersistent;
 class TComponent;
 class TCollection;
 class TCollectionItem;
-struct TMessage;
 struct TClassInfo;
 using TClass = const TClassInfo*;
 
@@ -189,12 +189,12 @@ struct TPropInfo {
     std::function<void(TObject*, const AnsiString&)> SetStr;
     std::function<double(TObject*)> GetFloat;
     std::function<void(TObject*, double)> SetFloat;
-    std::function<TObject*(TObject*)> GetObject;
-    std::function<void(TObject*, TObject*)> SetObject;
+    std::function<TObject*(TObject*)> GetObjectValue;
+    std::function<void(TObject*, TObject*)> SetObjectValue;
     std::function<TMethod(TObject*)> GetMethod;
     std::function<void(TObject*, const TMethod&)> SetMethod;
 
-    bool Writable() const { return SetOrd || SetStr || SetFloat || SetObject || SetMethod; }
+    bool Writable() const { return SetOrd || SetStr || SetFloat || SetObjectValue || SetMethod; }
 };
 
 struct TMethodEntry {
@@ -386,7 +386,7 @@ private:
                 }
             };
         } else if constexpr (std::is_pointer_v<V>) {
-            p.GetObject = [get](TObject* o) -> TObject* { return get(o); };
+            p.GetObjectValue = [get](TObject* o) -> TObject* { return get(o); };
         } else {
             static_assert(std::is_integral_v<V> || std::is_enum_v<V>, "unsupported property type");
             p.GetOrd = [get](TObject* o) { return int64_t(get(o)); };
@@ -423,7 +423,7 @@ private:
             if constexpr (std::is_base_of_v<TPersistent, C>)
                 getter = &C::StaticClass;
             AnsiString name = p.Name;
-            p.SetObject = [set, getter, name](TObject* o, TObject* v) {
+            p.SetObjectValue = [set, getter, name](TObject* o, TObject* v) {
                 TObject* checked = detail::CheckObjectValue(v, typeid(C), getter ? getter() : nullptr, name);
                 set(o, static_cast<V>(static_cast<C*>(checked)));
             };

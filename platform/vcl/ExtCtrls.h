@@ -1,0 +1,181 @@
+// Components of plain forms that do not wrap a system control: image, shape, bevel, panel and timer.
+#pragma once
+
+#include <memory>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+namespace vcl {
+
+VCL_ENUM(TShapeType, stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle)
+VCL_ENUM(TBevelStyle, bsLowered, bsRaised)
+VCL_ENUM(TBevelShape, bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer)
+VCL_ENUM(TBevelCut, bvNone, bvLowered, bvRaised, bvSpace)
+using TPanelBevel = TBevelCut;
+
+// Lines of Width pixels around Rect (TopColor on the top and left, BottomColor on the bottom and right);
+// Rect shrinks by Width on every side.
+void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+
+class TImage : public TGraphicControl {
+    VCL_CLASS(TImage, TGraphicControl)
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+
+    TPicture* Picture() const { return picture_.get(); }
+    void SetPicture(TPicture* Value) { picture_->Assign(Value); }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    bool Center() const { return center_; }
+    void SetCenter(bool Value);
+    bool Stretch() const { return stretch_; }
+    void SetStretch(bool Value);
+    bool Proportional() const { return proportional_; }
+    void SetProportional(bool Value);
+    bool Transparent() const { return transparent_; }
+    void SetTransparent(bool Value);
+    bool IncrementalDisplay() const { return incrementalDisplay_; }
+    void SetIncrementalDisplay(bool Value) { incrementalDisplay_ = Value; }
+    // A canvas on the picture's bitmap (an empty picture becomes a bitmap of the image's size); raises
+    // EInvalidOperation "Can only modify an image if it contains a bitmap" for other graphics.
+    TCanvas* Canvas();
+    // Where the picture is drawn, in client coordinates.
+    TRect DestRect();
+
+protected:
+    void Paint() override;
+
+private:
+    static void DescribeClass(TClassBuilder<TImage>& c);
+    void PictureChanged();
+
+    std::unique_ptr<TPicture> picture_;
+    bool autoSize_ = false;
+    bool center_ = false;
+    bool stretch_ = false;
+    bool proportional_ = false;
+    bool transparent_ = false;
+    bool incrementalDisplay_ = false;
+    bool drawing_ = false;
+};
+
+class TShape : public TGraphicControl {
+    VCL_CLASS(TShape, TGraphicControl)
+public:
+    explicit TShape(TComponent* AOwner);
+    ~TShape() override;
+
+    TBrush* Brush() const { return brush_.get(); }
+    void SetBrush(TBrush* Value) { brush_->Assign(Value); }
+    TPen* Pen() const { return pen_.get(); }
+    void SetPen(TPen* Value) { pen_->Assign(Value); }
+    TShapeType Shape() const { return shape_; }
+    void SetShape(TShapeType Value);
+
+protected:
+    void Paint() override;
+
+private:
+    static void DescribeClass(TClassBuilder<TShape>& c);
+    std::unique_ptr<TBrush> brush_;
+    std::unique_ptr<TPen> pen_;
+    TShapeType shape_ = stRectangle;
+};
+
+class TBevel : public TGraphicControl {
+    VCL_CLASS(TBevel, TGraphicControl)
+public:
+    explicit TBevel(TComponent* AOwner);
+
+    TBevelShape Shape() const { return shape_; }
+    void SetShape(TBevelShape Value);
+    TBevelStyle Style() const { return style_; }
+    void SetStyle(TBevelStyle Value);
+
+protected:
+    void Paint() override;
+
+private:
+    static void DescribeClass(TClassBuilder<TBevel>& c);
+    TBevelShape shape_ = bsBox;
+    TBevelStyle style_ = bsLowered;
+};
+
+// A panel: bevels drawn inside the client area around a centred caption. BorderWidth (of TWinControl) is
+// a band of the panel's colour outside the client area.
+class TCustomPanel : public TCustomControl {
+    VCL_CLASS(TCustomPanel, TCustomControl)
+public:
+    explicit TCustomPanel(TComponent* AOwner);
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    TPanelBevel BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TPanelBevel Value);
+    TPanelBevel BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TPanelBevel Value);
+    int BevelWidth() const { return bevelWidth_; }
+    void SetBevelWidth(int Value);
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle Value);
+    bool FullRepaint() const { return fullRepaint_; }
+    void SetFullRepaint(bool Value) { fullRepaint_ = Value; }
+    bool Locked() const { return locked_; }
+    void SetLocked(bool Value) { locked_ = Value; }
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void AdjustClientRect(TRect& Rect) override;
+    void Paint() override;
+    void CMTextChanged(TMessage& Message);
+
+private:
+    static void DescribeClass(TClassBuilder<TCustomPanel>& c);
+    TAlignment alignment_ = taCenter;
+    TPanelBevel bevelInner_ = bvNone;
+    TPanelBevel bevelOuter_ = bvRaised;
+    int bevelWidth_ = 1;
+    TBorderStyle borderStyle_ = bsNone;
+    bool fullRepaint_ = true;
+    bool locked_ = false;
+};
+
+class TPanel : public TCustomPanel {
+    VCL_CLASS(TPanel, TCustomPanel)
+public:
+    explicit TPanel(TComponent* AOwner) : TCustomPanel(AOwner) {}
+};
+
+// Fires OnTimer every Interval milliseconds on the message loop while Enabled; setting Enabled (or the
+// interval, or the handler) starts the interval again. An exception in OnTimer goes to
+// Application->HandleException.
+class TTimer : public TComponent {
+    VCL_CLASS(TTimer, TComponent)
+public:
+    explicit TTimer(TComponent* AOwner);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool Value);
+    unsigned Interval() const { return interval_; }
+    void SetInterval(unsigned Value);
+    TNotifyEvent OnTimer() const { return onTimer_; }
+    void SetOnTimer(TNotifyEvent Value);
+
+protected:
+    virtual void Timer();
+
+private:
+    static void DescribeClass(TClassBuilder<TTimer>& c);
+    void UpdateTimer();
+    void WndProc(TMessage& Message);
+
+    HWND window_ = nullptr;
+    bool enabled_ = true;
+    unsigned interval_ = 1000;
+    TNotifyEvent onTimer_;
+};
+
+} // namespace vcl
