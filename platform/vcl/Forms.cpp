@@ -1019,8 +1019,10 @@ TCustomForm* TScreen::CustomForms(int Index) const {
 
 void TScreen::AddForm(TCustomForm* AForm) {
     customForms_.push_back(AForm);
-    if (auto* f = dynamic_cast<TForm*>(AForm))
-        forms_.push_back(f);
+}
+
+void TForm::ListInScreen() {
+    Screen->forms_.push_back(this);
 }
 
 void TScreen::RemoveForm(TCustomForm* AForm) {

@@ -240,8 +240,12 @@ private:
 class TForm : public TCustomForm {
     VCL_CLASS(TForm, TCustomForm)
 public:
-    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
-    TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) {}
+    explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) { ListInScreen(); }
+    TForm(TComponent* AOwner, int Dummy) : TCustomForm(AOwner, Dummy) { ListInScreen(); }
+
+private:
+    // TScreen::Forms holds the TForm objects; a TCustomForm is not one yet while its constructor runs.
+    void ListInScreen();
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -288,6 +292,7 @@ public:
 
 private:
     friend class TCustomForm;
+    friend class TForm;
     friend class TApplication;
     void AddForm(TCustomForm* AForm);
     void RemoveForm(TCustomForm* AForm);
