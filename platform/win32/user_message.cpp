@@ -431,7 +431,7 @@ bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags) {
     }
     MSG m;
     if (!LookOnce(&m, hwnd, fmin, fmax, (flags & PM_REMOVE) != 0)) {
-        if (display.Presents()) {
+        if (display.Presents() && !platform::clock::IsVirtual()) {
             PresentWhileBusy();
         }
         return false;
