@@ -425,6 +425,8 @@ void PresentWhileBusy() {
 
 bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags) {
     EnsureInitialized();
+    // Work queued from now on (by another thread, or by the idle handler) must wake a later wait.
+    InstallWaker();
     platform::display::Backend& display = platform::display::Current();
     if (display.Presents()) {
         display.PollInput();
