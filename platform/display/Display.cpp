@@ -1,7 +1,9 @@
 // Choosing the display backend, and the seams other parts of the platform reach it through.
 #include "platform/display/Display.h"
 
+#include "platform/display/Automation.h"
 #include "platform/rtl/Clock.h"
+#include "platform/win32/gdi_internal.h"
 #include "platform/win32/user.h"
 
 #include <atomic>
@@ -23,6 +25,16 @@ Slot& S() {
     static Slot s;
     return s;
 }
+
+// PLATFORM_TEST_FONT=1 draws every text with the built-in test font, so that screenshots of a real
+// program do not depend on the fonts installed. Set before anything measures text.
+const bool kTestFontFromEnvironment = [] {
+    const char* v = std::getenv("PLATFORM_TEST_FONT");
+    if (v && std::strcmp(v, "1") == 0) {
+        gdi::UseTestFont(true);
+    }
+    return true;
+}();
 
 bool HasDesktop() {
     const char* x = std::getenv("DISPLAY");
@@ -83,6 +95,7 @@ Backend& Current() {
     if (!s.backend) {
         s.backend = Choose();
         s.current = s.backend.get();
+        automation::StartFromEnvironment();
     }
     return *s.backend;
 }

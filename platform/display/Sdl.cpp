@@ -25,6 +25,15 @@ public:
     void Char(unsigned char ch) override { user::InjectChar(ch); }
 };
 
+} // namespace
+
+InputSink& PlatformInputSink() {
+    static PlatformInput sink;
+    return sink;
+}
+
+namespace {
+
 // The desktop's text uses bare line feeds; the platform's uses CR LF.
 std::string ToDesktopLines(const std::string& s) {
     std::string out;
@@ -54,9 +63,15 @@ class SdlBackend final : public Backend {
 public:
     SdlBackend(SDL_Window* window, int width, int height, uint32_t wakeType)
         : window_(window), width_(width), height_(height), wakeType_(wakeType),
-          input_(sink_, width, height, wakeType), frame_(static_cast<size_t>(width) * height, 0xFF000000u) {}
+          input_(PlatformInputSink(), width, height, wakeType),
+          frame_(static_cast<size_t>(width) * height, 0xFF000000u) {}
 
     ~SdlBackend() override {
+        for (SDL_Cursor* c : cursors_) {
+            if (c) {
+                SDL_FreeCursor(c);
+            }
+        }
         if (audio_) {
             SDL_CloseAudioDevice(audio_);
         }
@@ -82,6 +97,7 @@ public:
         }
         Show(r);
         UpdateTitle();
+        UpdateCursor();
     }
 
     bool PollInput() override {
@@ -99,11 +115,13 @@ public:
             any |= Handle(e);
         }
         input_.EndBatch();
+        UpdateCursor();
         return any;
     }
 
     void WaitForInput(int timeoutMs) override {
         UpdateTitle();
+        UpdateCursor();
         SDL_Event e;
         int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
         if (got) {
@@ -246,6 +264,60 @@ private:
         SetTitle(vcl::AnsiToUtf8(text));
     }
 
+    // The pointer takes the shape the program set, drawn by the desktop; shapes of the program's own
+    // show as the arrow.
+    void UpdateCursor() {
+        SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
+        switch (user::SystemCursorId(user::CurrentCursor())) {
+        case 32513:
+            shape = SDL_SYSTEM_CURSOR_IBEAM;
+            break;
+        case 32514:
+            shape = SDL_SYSTEM_CURSOR_WAIT;
+            break;
+        case 32515:
+            shape = SDL_SYSTEM_CURSOR_CROSSHAIR;
+            break;
+        case 32640:
+        case 32646:
+            shape = SDL_SYSTEM_CURSOR_SIZEALL;
+            break;
+        case 32642:
+            shape = SDL_SYSTEM_CURSOR_SIZENWSE;
+            break;
+        case 32643:
+            shape = SDL_SYSTEM_CURSOR_SIZENESW;
+            break;
+        case 32644:
+            shape = SDL_SYSTEM_CURSOR_SIZEWE;
+            break;
+        case 32645:
+            shape = SDL_SYSTEM_CURSOR_SIZENS;
+            break;
+        case 32648:
+            shape = SDL_SYSTEM_CURSOR_NO;
+            break;
+        case 32649:
+            shape = SDL_SYSTEM_CURSOR_HAND;
+            break;
+        case 32650:
+            shape = SDL_SYSTEM_CURSOR_WAITARROW;
+            break;
+        default:
+            break;
+        }
+        if (shape == shownCursor_) {
+            return;
+        }
+        shownCursor_ = shape;
+        if (!cursors_[shape]) {
+            cursors_[shape] = SDL_CreateSystemCursor(shape);
+        }
+        if (cursors_[shape]) {
+            SDL_SetCursor(cursors_[shape]);
+        }
+    }
+
     // The desktop window's close box closes the program as its main window's close box would; while
     // that window is disabled (a modal dialog is up) it does nothing, as that close box would not.
     void RequestClose() {
@@ -282,13 +354,14 @@ private:
     SDL_Window* window_;
     int width_, height_;
     uint32_t wakeType_;
-    PlatformInput sink_;
     SdlInput input_;
     std::vector<uint32_t> frame_;
     std::string title_;
     std::atomic<bool> wakePending_{false};
     uint32_t lastPoll_ = 0;
     bool polledOnce_ = false;
+    SDL_Cursor* cursors_[SDL_NUM_SYSTEM_CURSORS] = {};
+    SDL_SystemCursor shownCursor_ = SDL_SYSTEM_CURSOR_ARROW;
     SDL_AudioDeviceID audio_ = 0;
     SDL_AudioSpec audioSpec_ = {};
     bool audioFailed_ = false;

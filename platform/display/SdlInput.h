@@ -26,6 +26,9 @@ public:
     virtual void Char(unsigned char ch) = 0;
 };
 
+// The sink that feeds the platform's input queue.
+InputSink& PlatformInputSink();
+
 class SdlInput {
 public:
     // What an event asks of the backend besides input.

@@ -425,13 +425,15 @@ void PresentWhileBusy() {
 
 bool PeekInternal(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, UINT flags) {
     EnsureInitialized();
+    // Work queued from now on (by another thread, or by the idle handler) must wake a later wait.
+    InstallWaker();
     platform::display::Backend& display = platform::display::Current();
     if (display.Presents()) {
         display.PollInput();
     }
     MSG m;
     if (!LookOnce(&m, hwnd, fmin, fmax, (flags & PM_REMOVE) != 0)) {
-        if (display.Presents()) {
+        if (display.Presents() && !platform::clock::IsVirtual()) {
             PresentWhileBusy();
         }
         return false;

@@ -1,0 +1,114 @@
+#include "platform/display/Display.h"
+#include "platform/testing/PlatformTest.h"
+#include "platform/win32/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform::display {
+namespace {
+
+TEST(ScreenSize_FromEnvironment, AcceptsOnlyWellFormedSizes) {
+    struct {
+        const char* text;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {"800x600", true, 800, 600}, {"1280X1024", true, 1280, 1024},
+        {"1x1", true, 1, 1},         {"16384x16384", true, 16384, 16384},
+        {"16385x600", false, 0, 0},  {"0x600", false, 0, 0},
+        {"800", false, 0, 0},        {"800x", false, 0, 0},
+        {"x600", false, 0, 0},       {"800x600px", false, 0, 0},
+        {"-800x600", false, 0, 0},   {"", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int w = 7, h = 9;
+        EXPECT_EQ(ParseScreenSize(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(w, c.ok ? c.w : 7) << c.text;
+        EXPECT_EQ(h, c.ok ? c.h : 9) << c.text;
+    }
+    int w = 7, h = 9;
+    EXPECT_FALSE(ParseScreenSize(nullptr, w, h));
+}
+
+TEST(Clipboard_Headless, KeepsTheLastTextInMemory) {
+    Install(MakeHeadless());
+    std::string text;
+    EXPECT_FALSE(GetClipboardText(text));
+    SetClipboardText("linha 1\r\nlinha 2");
+    ASSERT_TRUE(GetClipboardText(text));
+    EXPECT_EQ(text, "linha 1\r\nlinha 2");
+    EXPECT_FALSE(PlayWav(reinterpret_cast<const uint8_t*>("RIFF"), 4));
+}
+
+class CountingBackend final : public Backend {
+public:
+    struct Frame {
+        RECT damage;
+        uint32_t probe; // the pixel at (20, 20)
+    };
+    std::vector<Frame> frames;
+    const char* Name() const override { return "counting"; }
+    bool Presents() const override { return true; }
+    void Present(const uint32_t* pixels, int width, int, const RECT& damage) override {
+        frames.push_back({damage, pixels[20 * width + 20]});
+    }
+    bool PollInput() override { return false; }
+};
+
+LRESULT CALLBACK RedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &ps.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+using DisplayLoop = testing::PlatformTest;
+
+// The loop shows the screen when it goes idle, and only when something was drawn since last time.
+TEST_F(DisplayLoop, PresentsWhatWasDrawnOnlyWhenItGoesIdle) {
+    auto owned = std::make_unique<CountingBackend>();
+    CountingBackend* backend = owned.get();
+    Install(std::move(owned));
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = RedProc;
+    wc.lpszClassName = "Red";
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "Red", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 30, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetTimer(w, 1, 100, nullptr);
+    testing::RunUntilIdle();
+    EXPECT_TRUE(backend->frames.empty()) << "presented while busy";
+
+    WaitMessage();
+    ASSERT_EQ(backend->frames.size(), 1u);
+    RECT window = {10, 10, 50, 40}, covered;
+    UnionRect(&covered, &backend->frames[0].damage, &window);
+    EXPECT_TRUE(EqualRect(&covered, &backend->frames[0].damage));
+    EXPECT_EQ(backend->frames[0].probe & 0xFFFFFFu, 0xFF0000u);
+
+    testing::RunUntilIdle(); // the timer
+    WaitMessage();
+    testing::RunUntilIdle();
+    EXPECT_EQ(backend->frames.size(), 1u) << "presented with nothing drawn";
+
+    RECT part = {5, 5, 15, 15};
+    InvalidateRect(w, &part, TRUE);
+    testing::RunUntilIdle();
+    WaitMessage();
+    ASSERT_EQ(backend->frames.size(), 2u);
+    RECT expected = {15, 15, 25, 25};
+    EXPECT_TRUE(EqualRect(&backend->frames[1].damage, &expected));
+    Install(MakeHeadless());
+}
+
+} // namespace
+} // namespace platform::display
