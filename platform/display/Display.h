@@ -78,6 +78,9 @@ void Wake();
 // when none is set, the earliest created visible top-level window without a visible owner.
 void SetMainWindow(HWND hwnd);
 HWND MainWindow();
+// What the desktop window's title shows: the caption of the active window (of the main window when
+// none is active), in UTF-8.
+std::string DesktopTitle();
 
 // Seams for the controls and the sound layer.
 void SetClipboardText(const std::string& ansi);

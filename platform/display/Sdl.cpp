@@ -251,18 +251,7 @@ private:
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
 
-    void UpdateTitle() {
-        HWND active = GetActiveWindow();
-        if (!active) {
-            active = MainWindow();
-        }
-        if (!active) {
-            return;
-        }
-        char text[512] = {};
-        GetWindowTextA(active, text, sizeof text);
-        SetTitle(vcl::AnsiToUtf8(text));
-    }
+    void UpdateTitle() { SetTitle(DesktopTitle()); }
 
     // The pointer takes the shape the program set, drawn by the desktop; shapes of the program's own
     // show as the arrow.
