@@ -114,6 +114,12 @@ void Wake() {
     }
 }
 
+void NoteScreenDamage(const RECT& r) {
+    if (Backend* b = S().current.load()) {
+        b->ScreenDamaged(r);
+    }
+}
+
 void SetMainWindow(HWND hwnd) {
     S().mainWindow = hwnd;
 }
