@@ -2,6 +2,7 @@
 #include "platform/display/Display.h"
 
 #include "platform/display/Automation.h"
+#include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Clock.h"
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/user.h"
@@ -113,6 +114,12 @@ void Wake() {
     }
 }
 
+void NoteScreenDamage(const RECT& r) {
+    if (Backend* b = S().current.load()) {
+        b->ScreenDamaged(r);
+    }
+}
+
 void SetMainWindow(HWND hwnd) {
     S().mainWindow = hwnd;
 }
@@ -144,6 +151,19 @@ HWND MainWindow() {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.best;
+}
+
+std::string DesktopTitle() {
+    HWND shown = GetActiveWindow();
+    if (!shown) {
+        shown = MainWindow();
+    }
+    if (!shown) {
+        return "";
+    }
+    char text[512] = {};
+    GetWindowTextA(shown, text, sizeof text);
+    return vcl::AnsiToUtf8(text);
 }
 
 void SetClipboardText(const std::string& ansi) {

@@ -35,6 +35,10 @@ public:
     // Any thread: ends a WaitForInput in progress, or the next one at once.
     virtual void Wake() {}
     virtual void SetTitle(const std::string& utf8) { (void)utf8; }
+    // Any thread: something was drawn on the screen surface (screen coordinates). A desktop backend
+    // shows it by itself when the user-interface thread is too busy to present (another thread drawing
+    // while it is blocked).
+    virtual void ScreenDamaged(const RECT& r) { (void)r; }
 
     // The desktop clipboard, as Windows-1252 text. The headless backend keeps it in memory.
     virtual void SetClipboardText(const std::string& ansi) { clipboard_ = ansi; }
@@ -73,11 +77,16 @@ std::unique_ptr<Backend> MakeHeadless();
 std::unique_ptr<Backend> MakeSdl();
 // Any thread: wakes the backend's WaitForInput, when a backend is in use.
 void Wake();
+// Any thread: tells the backend in use what was drawn on the screen surface.
+void NoteScreenDamage(const RECT& r);
 
 // The window that closing the desktop window asks to close (the forms library names its main form);
 // when none is set, the earliest created visible top-level window without a visible owner.
 void SetMainWindow(HWND hwnd);
 HWND MainWindow();
+// What the desktop window's title shows: the caption of the active window (of the main window when
+// none is active), in UTF-8.
+std::string DesktopTitle();
 
 // Seams for the controls and the sound layer.
 void SetClipboardText(const std::string& ansi);

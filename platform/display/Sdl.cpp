@@ -10,7 +10,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform::display {
@@ -64,9 +68,17 @@ public:
     SdlBackend(SDL_Window* window, int width, int height, uint32_t wakeType)
         : window_(window), width_(width), height_(height), wakeType_(wakeType),
           input_(PlatformInputSink(), width, height, wakeType),
-          frame_(static_cast<size_t>(width) * height, 0xFF000000u) {}
+          frame_(static_cast<size_t>(width) * height, 0xFF000000u) {
+        presenter_ = std::thread([this] { PresentWhileBlocked(); });
+    }
 
     ~SdlBackend() override {
+        {
+            std::lock_guard<std::mutex> lock(damageMutex_);
+            stop_ = true;
+        }
+        damageCv_.notify_all();
+        presenter_.join();
         for (SDL_Cursor* c : cursors_) {
             if (c) {
                 SDL_FreeCursor(c);
@@ -83,21 +95,39 @@ public:
     bool Presents() const override { return true; }
 
     void Present(const uint32_t* pixels, int width, int height, const RECT& damage) override {
-        RECT r = damage;
-        r.left = std::max<LONG>(r.left, 0);
-        r.top = std::max<LONG>(r.top, 0);
-        r.right = std::min<LONG>(r.right, std::min(width, width_));
-        r.bottom = std::min<LONG>(r.bottom, std::min(height, height_));
-        if (r.left >= r.right || r.top >= r.bottom) {
-            return;
+        auto start = std::chrono::steady_clock::now();
+        RECT r = Clip(damage);
+        if (r.left < r.right && r.top < r.bottom) {
+            std::lock_guard<std::mutex> lock(frameMutex_);
+            for (LONG y = r.top; y < r.bottom && y < height; ++y) {
+                std::memcpy(&frame_[static_cast<size_t>(y) * width_ + r.left],
+                            &pixels[static_cast<size_t>(y) * width + r.left],
+                            static_cast<size_t>(std::min<LONG>(r.right, width) - r.left) * 4);
+            }
+            Show(r);
         }
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            std::memcpy(&frame_[static_cast<size_t>(y) * width_ + r.left],
-                        &pixels[static_cast<size_t>(y) * width + r.left], (r.right - r.left) * 4);
+        {
+            std::lock_guard<std::mutex> lock(damageMutex_);
+            lastUiPresent_ = start;
         }
-        Show(r);
         UpdateTitle();
         UpdateCursor();
+    }
+
+    void ScreenDamaged(const RECT& r) override {
+        {
+            std::lock_guard<std::mutex> lock(damageMutex_);
+            if (pending_.left >= pending_.right || pending_.top >= pending_.bottom) {
+                pending_ = r;
+            } else {
+                pending_.left = std::min(pending_.left, r.left);
+                pending_.top = std::min(pending_.top, r.top);
+                pending_.right = std::max(pending_.right, r.right);
+                pending_.bottom = std::max(pending_.bottom, r.bottom);
+            }
+            lastNote_ = std::chrono::steady_clock::now();
+        }
+        damageCv_.notify_all();
     }
 
     bool PollInput() override {
@@ -217,15 +247,23 @@ private:
         case SdlInput::Effect::Close:
             RequestClose();
             return true;
-        case SdlInput::Effect::Expose:
+        case SdlInput::Effect::Expose: {
+            std::lock_guard<std::mutex> lock(frameMutex_);
             Show({0, 0, width_, height_});
             return false;
+        }
         case SdlInput::Effect::None:
             return e.type != SDL_WINDOWEVENT;
         }
         return false;
     }
 
+    RECT Clip(const RECT& r) const {
+        return {std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, width_),
+                std::min<LONG>(r.bottom, height_)};
+    }
+
+    // Copies frame_ to the desktop window; frameMutex_ is held.
     void Show(const RECT& r) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) {
@@ -251,18 +289,51 @@ private:
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
 
-    void UpdateTitle() {
-        HWND active = GetActiveWindow();
-        if (!active) {
-            active = MainWindow();
+    // Another thread (an animation's player) may draw on the screen while the user-interface thread is
+    // blocked and presents nothing. What it drew is shown from here when the user-interface thread has
+    // not shown it itself shortly after: the screen surface only (layered windows above it come back
+    // with the next present of the user-interface thread).
+    void PresentWhileBlocked() {
+        using namespace std::chrono;
+        constexpr auto kGrace = milliseconds(40);
+        std::unique_lock<std::mutex> lock(damageMutex_);
+        for (;;) {
+            damageCv_.wait(lock, [&] { return stop_ || pending_.left < pending_.right; });
+            if (stop_) {
+                return;
+            }
+            if (damageCv_.wait_for(lock, kGrace, [&] { return stop_; })) {
+                return;
+            }
+            if (lastUiPresent_ >= lastNote_) {
+                pending_ = {0, 0, 0, 0};
+                continue;
+            }
+            if (steady_clock::now() - lastUiPresent_ < kGrace) {
+                continue;
+            }
+            RECT r = Clip(pending_);
+            pending_ = {0, 0, 0, 0};
+            lock.unlock();
+            if (r.left < r.right && r.top < r.bottom) {
+                std::lock_guard<std::mutex> frame(frameMutex_);
+                {
+                    std::lock_guard<std::recursive_mutex> screen(gdi::ScreenLock());
+                    const gdi::Surface& src = user::ScreenSurface();
+                    for (LONG y = r.top; y < r.bottom && y < src.height; ++y) {
+                        const auto* row = reinterpret_cast<const uint32_t*>(src.bits + y * src.stride);
+                        for (LONG x = r.left; x < r.right && x < src.width; ++x) {
+                            frame_[static_cast<size_t>(y) * width_ + x] = row[x] | 0xFF000000u;
+                        }
+                    }
+                }
+                Show(r);
+            }
+            lock.lock();
         }
-        if (!active) {
-            return;
-        }
-        char text[512] = {};
-        GetWindowTextA(active, text, sizeof text);
-        SetTitle(vcl::AnsiToUtf8(text));
     }
+
+    void UpdateTitle() { SetTitle(DesktopTitle()); }
 
     // The pointer takes the shape the program set, drawn by the desktop; shapes of the program's own
     // show as the arrow.
@@ -355,7 +426,15 @@ private:
     int width_, height_;
     uint32_t wakeType_;
     SdlInput input_;
-    std::vector<uint32_t> frame_;
+    std::vector<uint32_t> frame_; // what the window shows; guarded by frameMutex_
+    std::mutex frameMutex_;
+    // Damage drawn on the screen surface and not yet shown, and when presents happened.
+    std::mutex damageMutex_;
+    std::condition_variable damageCv_;
+    RECT pending_ = {0, 0, 0, 0};
+    std::chrono::steady_clock::time_point lastNote_, lastUiPresent_;
+    bool stop_ = false;
+    std::thread presenter_;
     std::string title_;
     std::atomic<bool> wakePending_{false};
     uint32_t lastPoll_ = 0;

@@ -29,6 +29,7 @@ Screen& S() {
         s.surface.damaged = [](const RECT& r) {
             RECT& d = S().damage;
             UnionRect(&d, &d, &r);
+            display::NoteScreenDamage(r);
         };
     }
     return s;

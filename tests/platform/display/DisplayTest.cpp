@@ -1,4 +1,5 @@
 #include "platform/display/Display.h"
+#include "platform/rtl/AnsiString.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/win32/win32.h"
 
@@ -108,6 +109,38 @@ TEST_F(DisplayLoop, PresentsWhatWasDrawnOnlyWhenItGoesIdle) {
     RECT expected = {15, 15, 25, 25};
     EXPECT_TRUE(EqualRect(&backend->frames[1].damage, &expected));
     Install(MakeHeadless());
+}
+
+// The program's hidden application window owns its main form, which owns its dialogs.
+TEST_F(DisplayLoop, ClosingAndTitleGoToTheMainWindowAndTheActiveOne) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Top";
+    RegisterClassExA(&wc);
+    auto make = [](const char* caption, HWND owner, bool visible) {
+        return CreateWindowExA(0, "Top", caption, WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50, owner,
+                               nullptr, nullptr, nullptr);
+    };
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_EQ(DesktopTitle(), "");
+    HWND app = make("Aplicação"_ansi, nullptr, false);
+    HWND form = make("Formulário principal"_ansi, app, true);
+    EXPECT_EQ(MainWindow(), form);
+    HWND dialog = make("Confirmação"_ansi, form, true);
+    EXPECT_EQ(MainWindow(), form);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(DesktopTitle(), "Confirmação");
+    HWND other = make("Outro", nullptr, true);
+    EXPECT_EQ(MainWindow(), form) << "the earliest created wins";
+    SetMainWindow(other);
+    EXPECT_EQ(MainWindow(), other);
+    DestroyWindow(other);
+    EXPECT_EQ(MainWindow(), form);
+    SetMainWindow(nullptr);
+    DestroyWindow(dialog);
+    SetActiveWindow(nullptr);
+    EXPECT_EQ(DesktopTitle(), "Formulário principal");
 }
 
 } // namespace
