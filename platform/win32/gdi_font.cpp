@@ -238,6 +238,7 @@ public:
         if (FT_New_Face(lib, file.c_str(), index, &face) != 0)
             return nullptr;
         auto f = std::unique_ptr<FreeTypeFont>(new FreeTypeFont(face, lf));
+        f->file = file;
         return f;
     }
     ~FreeTypeFont() override { FT_Done_Face(face_); }
@@ -378,6 +379,15 @@ const Glyph& FontImpl::GlyphOf(char32_t c) {
     if (it != cache_.end())
         return it->second;
     return cache_.emplace(c, Render(c)).first->second;
+}
+
+std::string FreeTypeVersion() {
+    FT_Library lib = Library();
+    if (!lib)
+        return {};
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(lib, &major, &minor, &patch);
+    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
 void UseTestFont(bool on) {

@@ -23,6 +23,7 @@ public:
     virtual ~FontImpl() = default;
     TEXTMETRICA metrics{};
     std::string face;                                       // the family actually used
+    std::string file;                                       // the font file (empty for built-in faces)
     int underlineRow = 0, strikeRow = 0, lineThickness = 1; // rows from the cell top
     const Glyph& GlyphOf(char32_t c);
     int Advance(char32_t c) { return GlyphOf(c).advance; }
@@ -45,5 +46,7 @@ FontImpl* FontImplOf(HFONT font);
 FontImpl* FontOfDC(DC* dc);
 // The face name GetTextFace reports.
 std::string FaceNameOf(HFONT font);
+// The version of the FreeType library in use ("2.12.1"), for tests whose pixels depend on it.
+std::string FreeTypeVersion();
 
 } // namespace platform::gdi

@@ -259,4 +259,15 @@ HBITMAP StockBitmap();
 // 32-bit sources, 0 otherwise); 0 keeps the format. `avail` bounds the bytes at `bits`.
 HBITMAP DibToBitmap(const BITMAPINFO* info, const void* bits, size_t avail, int wantBpp);
 
+// ---- images ----
+// A PNG in memory as BGRA pixels with straight alpha (255 where the file has none); false for bad data or
+// a side above maxSide.
+bool DecodePng(const uint8_t* data, size_t size, int maxSide, int& width, int& height,
+               std::vector<uint32_t>& pixels);
+// A new icon (or cursor) owning `colour` (a 32-bit DIB section, may be null) and `mask` (a monochrome
+// bitmap; twice as high as the icon when there is no colour bitmap).
+HICON NewIcon(HBITMAP colour, HBITMAP mask, bool isIcon, DWORD hotX, DWORD hotY);
+// Whether any pixel of a 32-bit bitmap has a non-zero alpha byte.
+bool HasAlpha(Bitmap* b);
+
 } // namespace platform::gdi

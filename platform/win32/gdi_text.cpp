@@ -479,9 +479,12 @@ int DrawTextCore(HDC dc, const std::u32string& input, LPRECT rect, UINT fmt, LPD
     if (fmt & DT_SINGLELINE) {
         lines.push_back(all);
     } else {
+        // A line break at the very end starts no further line.
         size_t start = 0;
         for (size_t i = 0; i <= all.chars.size(); ++i) {
             bool end = i == all.chars.size();
+            if (end && start == i && i > 0)
+                break;
             if (end || all.chars[i] == U'\r' || all.chars[i] == U'\n') {
                 Line para = Slice(all, start, i);
                 if (fmt & DT_WORDBREAK)
