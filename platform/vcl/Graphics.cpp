@@ -7,15 +7,6 @@
 #include "platform/vcl/Jpeg.h"
 #include "platform/win32/user.h"
 
-// The icon functions of GDI are referenced weakly until GDI provides them; without them an icon holds its
-// file but has no handle.
-HICON WINAPI CreateIconIndirect(PICONINFO info) __attribute__((weak));
-BOOL WINAPI GetIconInfo(HICON icon, PICONINFO info) __attribute__((weak));
-BOOL WINAPI DestroyIcon(HICON icon) __attribute__((weak));
-HICON WINAPI CopyIcon(HICON icon) __attribute__((weak));
-BOOL WINAPI DrawIconEx(HDC dc, int x, int y, HICON icon, int w, int h, UINT step, HBRUSH flicker, UINT flags)
-    __attribute__((weak));
-
 namespace vcl {
 
 namespace {
@@ -1776,10 +1767,10 @@ HICON MakeIcon(const uint8_t* p, size_t n, int& width, int& height) {
     if (pos + maskStride * size_t(h) <= n)
         std::memcpy(maskBits, p + pos, maskStride * size_t(h));
     ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = &CreateIconIndirect ? CreateIconIndirect(&info) : nullptr;
+    HICON icon = CreateIconIndirect(&info);
     DeleteObject(colour);
     DeleteObject(mask);
-    if (!icon && &CreateIconIndirect)
+    if (!icon)
         InvalidIcon();
     width = w;
     height = h;
@@ -1795,7 +1786,7 @@ TIcon::~TIcon() {
 }
 
 void TIcon::Clear() {
-    if (handle_ && &DestroyIcon)
+    if (handle_)
         DestroyIcon(handle_);
     handle_ = nullptr;
     data_.clear();
@@ -1820,7 +1811,7 @@ void TIcon::SetHandle(HICON Value) {
     Clear();
     handle_ = Value;
     ICONINFO info{};
-    if (Value && &GetIconInfo && GetIconInfo(Value, &info)) {
+    if (Value && GetIconInfo(Value, &info)) {
         BITMAP bm{};
         HBITMAP measure = info.hbmColor ? info.hbmColor : info.hbmMask;
         if (measure && GetObjectA(measure, sizeof bm, &bm)) {
@@ -1863,7 +1854,7 @@ void TIcon::Assign(TPersistent* Source) {
         LoadFromStream(s);
         return;
     }
-    SetHandle(other->handle_ && &CopyIcon ? CopyIcon(other->handle_) : nullptr);
+    SetHandle(other->handle_ ? CopyIcon(other->handle_) : nullptr);
 }
 
 void TIcon::LoadFromStream(TStream& Stream) {
@@ -1917,7 +1908,7 @@ void TIcon::SaveToStream(TStream& Stream) {
         return;
     // An icon made from a handle is written as one 32-bit image with its mask.
     ICONINFO info{};
-    if (!&GetIconInfo || !GetIconInfo(handle_, &info))
+    if (!GetIconInfo(handle_, &info))
         return;
     int w = width_, h = height_;
     std::vector<uint8_t> colour(size_t(w) * size_t(h) * 4, 0), mask(size_t(StrideOf(w, 1)) * size_t(h), 0);
@@ -1967,7 +1958,7 @@ void TIcon::SaveToStream(TStream& Stream) {
 }
 
 void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) {
-    if (!handle_ || ACanvas == nullptr || !&DrawIconEx)
+    if (!handle_ || ACanvas == nullptr)
         return;
     DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, handle_, Rect.Width(), Rect.Height(), 0, nullptr,
                DI_NORMAL);

@@ -552,3 +552,60 @@ TEST_F(Graphics, PictureBitmapReplacesAnotherKindOfGraphic) {
     EXPECT_TRUE(b->Empty());
     EXPECT_EQ(picture.Graphic(), b);
 }
+
+TEST_F(Graphics, IconsReadTheirFileDrawThroughTheirMaskAndWriteTheFileBack) {
+    // One 2x2 image of 8 bits: red over blue and blue; the top-right pixel masked out (black in the colour
+    // image, so that it leaves what lies below unchanged).
+    std::vector<uint8_t> image = InfoHeader(2, 4, 8, BI_RGB, 3);
+    for (uint8_t b : {0, 0, 255, 0, 255, 0, 0, 0, 0, 0, 0, 0})
+        image.push_back(b);
+    for (uint8_t b : {1, 1, 0, 0, 0, 2, 0, 0})
+        image.push_back(b); // colour rows, bottom first
+    for (uint8_t b : {0x00, 0, 0, 0, 0x40, 0, 0, 0})
+        image.push_back(b); // mask rows, bottom first
+    std::vector<uint8_t> file;
+    Put16(file, 0);
+    Put16(file, 1);
+    Put16(file, 1);
+    for (uint8_t b : {2, 2, 2, 0})
+        file.push_back(b);
+    Put16(file, 1);
+    Put16(file, 8);
+    Put32(file, uint32_t(image.size()));
+    Put32(file, 22);
+    file.insert(file.end(), image.begin(), image.end());
+
+    TIcon icon;
+    TMemoryStream s = StreamOf(file);
+    icon.LoadFromStream(s);
+    EXPECT_EQ(icon.Width(), 2);
+    EXPECT_EQ(icon.Height(), 2);
+    EXPECT_NE(icon.Handle(), nullptr);
+    EXPECT_THROW(icon.SetWidth(4), EInvalidGraphicOperation);
+
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(4, 4);
+    target.Canvas()->Draw(1, 1, &icon);
+    EXPECT_EQ(target.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(target.Canvas()->Pixels(2, 1), clWhite) << "masked out";
+    EXPECT_EQ(target.Canvas()->Pixels(2, 2), clBlue);
+
+    TMemoryStream out;
+    icon.SaveToStream(out);
+    EXPECT_EQ(Bytes(out), file);
+    TIcon copy;
+    copy.Assign(&icon);
+    EXPECT_EQ(copy.Width(), 2);
+    EXPECT_NE(copy.Handle(), icon.Handle());
+
+    file[2] = 7; // neither an icon nor a cursor file
+    TMemoryStream bad = StreamOf(file);
+    try {
+        TIcon broken;
+        broken.LoadFromStream(bad);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), "Icon image is not valid");
+    }
+}
