@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/rtl/Resources.h"
 #include "platform/vcl/FormStream.h"
 
 namespace vcl {
@@ -426,8 +427,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 
 void TCustomForm::CreateWnd() {
     TScrollingWinControl::CreateWnd();
-    if (!icon_->Empty())
-        SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
+    HICON icon = icon_->Empty() ? Application->Icon()->Handle() : icon_->Handle();
+    if (icon != nullptr)
+        SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     ApplyAlphaBlend();
     if (formStyle_ == fsStayOnTop)
         SetWindowPos(handle_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -1177,6 +1179,16 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
         throw EOutOfResources("Cannot create the application window");
     objectInstance_ = MakeObjectInstance(&TApplication::AppWndProc, this);
     SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(objectInstance_));
+    // The program's icon, when its resources have one.
+    if (platform::res::Find("ICON", "MAINICON") != nullptr) {
+        try {
+            TResourceStream stream(nullptr, "MAINICON", "ICON");
+            icon_->LoadFromStream(stream);
+            SendMessageA(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_->Handle()));
+        } catch (const Exception&) {
+            // A broken icon resource leaves the program without one.
+        }
+    }
 }
 
 TApplication::~TApplication() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/Resources.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/platform/vcl/VclFixture.h"
 
@@ -328,4 +329,44 @@ TEST_F(Forms, ScreenKnowsTheFormsTheActiveOneAndItsSize) {
     b->Free();
     EXPECT_EQ(Screen->FormCount(), 1);
     EXPECT_EQ(Screen->CustomForms(0), a);
+}
+
+TEST_F(Forms, IdleHandlersRunWhenTheQueueIsEmpty) {
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    int idle = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++idle;
+        if (idle < 3) {
+            PostMessageA(main->Handle(), WM_NULL, 0, 0);
+        } else {
+            Application->Terminate();
+        }
+        done = true;
+    };
+    Application->Run();
+    EXPECT_EQ(idle, 3);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(Forms, TheProgramsIconComesFromItsResources) {
+    // A 1x1 icon of 32 bits.
+    std::vector<unsigned char> image = {40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 32, 0};
+    image.resize(40, 0);
+    for (unsigned char b : {0, 0, 255, 255})
+        image.push_back(b);
+    image.resize(image.size() + 4, 0);
+    std::vector<unsigned char> file = {0, 0, 1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 32, 0};
+    for (int i = 0; i < 4; ++i)
+        file.push_back(uint8_t(image.size() >> (8 * i)));
+    for (unsigned char b : {22, 0, 0, 0})
+        file.push_back(b);
+    file.insert(file.end(), image.begin(), image.end());
+    platform::res::Add("ICON", "MAINICON", file);
+    ASSERT_FALSE(Application->Icon()->Empty());
+    EXPECT_EQ(Application->Icon()->Width(), 1);
+    TForm* f = NewForm("F");
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(f->Handle(), WM_GETICON, ICON_BIG, 0)),
+              Application->Icon()->Handle())
+        << "a form without an icon of its own shows the program's";
 }

@@ -397,3 +397,25 @@ TEST_F(Messages, MouseWheelGoesToTheFocusedControlAndUpItsParents) {
     SendMessageA(b->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(200, 50));
     EXPECT_EQ(log, (std::vector<std::string>{"inner -120", "A -120"}));
 }
+
+TEST_F(Messages, HintsShowAfterThePauseAndGoWithTheMouse) {
+    Application->SetHintPause(500);
+    a->SetHint("Localizar|Procura a impressora nas portas");
+    a->SetShowHint(true);
+    std::vector<std::string> longHints;
+    Application->OnHint = [&](TObject*) { longHints.push_back(Application->Hint().c_str()); };
+    platform::user::InjectMouseMove(30, 30);
+    Pump();
+    platform::user::AdvanceAndPump(400);
+    EXPECT_TRUE(Application->HintWindow() == nullptr ||
+                !IsWindowVisible(Application->HintWindow()->Handle()));
+    platform::user::AdvanceAndPump(200);
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(Application->HintWindow()->Handle()));
+    EXPECT_EQ(Application->HintWindow()->Caption(), "Localizar") << "the short hint, before the bar";
+    EXPECT_EQ(longHints, (std::vector<std::string>{"Procura a impressora nas portas"}));
+    platform::user::InjectMouseMove(200, 200);
+    Pump();
+    EXPECT_FALSE(Application->HintWindow()->HandleAllocated() &&
+                 IsWindowVisible(Application->HintWindow()->Handle()));
+}
