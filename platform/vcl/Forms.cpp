@@ -1440,8 +1440,12 @@ int TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) 
         if (detail::MessageBoxHook) {
             result = detail::MessageBoxHook(handle_, Text, Caption, Flags);
         } else {
+#if __has_include("platform/win32/dialogs.h")
+            result = ::MessageBoxA(handle_, Text, Caption, Flags);
+#else
             std::fprintf(stderr, "%s: %s\n", Caption ? Caption : "", Text ? Text : "");
             result = kIdOk;
+#endif
         }
     } catch (...) {
         detail::EnableTaskWindows(windows);

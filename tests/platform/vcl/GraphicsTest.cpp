@@ -12,6 +12,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "platform/rtl/Resources.h"
 #include "platform/vcl/Jpeg.h"
 #include "tests/platform/vcl/VclFixture.h"
 
@@ -608,4 +609,43 @@ TEST_F(Graphics, IconsReadTheirFileDrawThroughTheirMaskAndWriteTheFileBack) {
     } catch (const EInvalidGraphic& e) {
         EXPECT_EQ(e.Message(), "Icon image is not valid");
     }
+}
+
+TEST_F(Graphics, TransparentBitmapsLeaveTheirKeyColourOut) {
+    auto b = Sample(pf24bit); // bottom-left is black: the automatic key
+    b->SetTransparent(true);
+    EXPECT_EQ(b->TransparentMode(), tmAuto);
+    EXPECT_EQ(b->TransparentColor() & 0xFFFFFF, clBlack);
+    TBitmap target;
+    target.SetPixelFormat(pf24bit);
+    target.SetSize(4, 2);
+    target.Canvas()->Brush()->SetColor(clAqua);
+    target.Canvas()->FillRect(TRect(0, 0, 4, 2));
+    target.Canvas()->Draw(0, 0, b.get());
+    EXPECT_EQ(target.Canvas()->Pixels(0, 1), clAqua) << "the key colour shows what lies below";
+    EXPECT_EQ(target.Canvas()->Pixels(0, 0), clRed);
+
+    b->SetTransparentColor(clRed);
+    EXPECT_EQ(b->TransparentMode(), tmFixed);
+    target.Canvas()->FillRect(TRect(0, 0, 4, 2));
+    target.Canvas()->Draw(0, 0, b.get());
+    EXPECT_EQ(target.Canvas()->Pixels(0, 0), clAqua);
+    EXPECT_EQ(target.Canvas()->Pixels(0, 1), clBlack);
+}
+
+TEST_F(Graphics, BitmapsLoadFromTheResourcesWithOrWithoutAFileHeader) {
+    TMemoryStream s;
+    Sample(pf8bit)->SaveToStream(s);
+    auto file = Bytes(s);
+    platform::res::Add("BITMAP", "WITHHEADER", std::vector<unsigned char>(file.begin(), file.end()));
+    platform::res::Add("BITMAP", "#101", std::vector<unsigned char>(file.begin() + 14, file.end()));
+    TBitmap a, b;
+    a.LoadFromResourceName(nullptr, "WithHeader");
+    b.LoadFromResourceID(nullptr, 101);
+    for (TBitmap* bmp : {&a, &b}) {
+        EXPECT_EQ(bmp->Width(), 4);
+        EXPECT_EQ(bmp->PixelFormat(), pf8bit);
+        EXPECT_EQ(bmp->Canvas()->Pixels(2, 1), clFuchsia);
+    }
+    EXPECT_THROW(a.LoadFromResourceName(nullptr, "Missing"), EResNotFound);
 }

@@ -211,3 +211,17 @@ TEST_F(Painting, ImageShowsItsBitmapAndIsOpaqueOnlyWhenTheBitmapCoversIt) {
     Pump();
     EXPECT_EQ(ScreenPixel(25, 25), Rgb(clWhite)) << "the uncovered part shows the form";
 }
+
+TEST_F(Painting, AGraphicControlsCanvasDrawsOnItsParentsWindowOutsidePainting) {
+    auto* swatch = Add<TSwatch>(30, 40, 20, 20);
+    form->Show();
+    Pump();
+    TCanvas* c = swatch->Canvas();
+    c->Brush()->SetColor(clOlive);
+    c->FillRect(TRect(0, 0, 100, 100));
+    EXPECT_EQ(ScreenPixel(35, 45), Rgb(clOlive));
+    EXPECT_EQ(ScreenPixel(55, 45), Rgb(clWhite)) << "clipped to the control";
+    EXPECT_TRUE(c->HandleAllocated());
+    FreeDeviceContexts();
+    EXPECT_FALSE(c->HandleAllocated()) << "the device context goes back after the message";
+}
