@@ -59,6 +59,15 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 #define GetModuleHandle GetModuleHandleA
 #define GetModuleFileName GetModuleFileNameA
 
+// ---- Current directory ----
+// The directory is a Linux folder written as program text (see platform/rtl/Paths.h); a name given to
+// SetCurrentDirectoryA may use either separator and any letter case.
+#define ERROR_DIRECTORY 267L
+DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
+#define GetCurrentDirectory GetCurrentDirectoryA
+#define SetCurrentDirectory SetCurrentDirectoryA
+
 // ---- Command line ----
 LPSTR WINAPI GetCommandLineA();
 #define GetCommandLine GetCommandLineA
