@@ -1306,11 +1306,23 @@ AnsiString TApplication::ExeName() const {
     return AnsiString(buffer, n);
 }
 
+void TApplication::BeforeDestruction() {
+    // The hint window goes before the forms, whose last messages must not find it half gone.
+    CancelHint();
+    THintWindow* hint = hintWindow_;
+    hintWindow_ = nullptr;
+    if (hint != nullptr)
+        hint->Free();
+    TComponent::BeforeDestruction();
+}
+
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove) {
         if (AComponent == mainForm_)
             mainForm_ = nullptr;
+        if (AComponent == hintWindow_)
+            hintWindow_ = nullptr;
     }
 }
 

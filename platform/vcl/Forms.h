@@ -404,6 +404,7 @@ public:
     TNotifyEvent OnModalEnd;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    void BeforeDestruction() override;
 
 private:
     friend class TCustomForm;
