@@ -371,7 +371,6 @@ private:
     int textFlags_ = 0;
     std::recursive_mutex lock_;
     int lockCount_ = 0;
-    HGDIOBJ oldFont_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -45,6 +45,10 @@ public:
             onUser();
     }
     void WMGetDlgCode(TMessage& m) { m.Result = 0; }
+    void CMDialogChar(TMessage& m) {
+        notes.push_back("CM_DIALOGCHAR " + std::string(1, char(m.WParam)));
+        m.Result = m.WParam == 'k' ? 1 : 0;
+    }
 
 private:
     static void DescribeClass(TClassBuilder<TProbe>& c) {
@@ -54,7 +58,8 @@ private:
             .Message(CN_KEYDOWN, &TProbe::CNKeyDown)
             .Message(CM_CONTROLLISTCHANGE, &TProbe::CMControlListChange)
             .Message(WM_USER, &TProbe::WMUser)
-            .Message(WM_GETDLGCODE, &TProbe::WMGetDlgCode);
+            .Message(WM_GETDLGCODE, &TProbe::WMGetDlgCode)
+            .Message(CM_DIALOGCHAR, &TProbe::CMDialogChar);
     }
 };
 
@@ -295,7 +300,7 @@ TEST_F(Messages, KeysReachTheControlAsReflectedKeysFirstAndTabMovesTheFocus) {
     platform::user::InjectKey('Q', true);
     platform::user::InjectKey('Q', false);
     Application->ProcessMessages();
-    EXPECT_EQ(a->notes, (std::vector<std::string>{"CN_KEYDOWN " + std::to_string('Q')}));
+    EXPECT_EQ(a->notes, (std::vector<std::string>{"CN_KEYDOWN " + std::to_string('Q'), "CM_DIALOGCHAR q"}));
     EXPECT_EQ(keys, (std::vector<std::string>{"down " + std::to_string('Q')}));
 
     platform::user::InjectKey(VK_TAB, true);
@@ -418,4 +423,26 @@ TEST_F(Messages, HintsShowAfterThePauseAndGoWithTheMouse) {
     Pump();
     EXPECT_FALSE(Application->HintWindow()->HandleAllocated() &&
                  IsWindowVisible(Application->HintWindow()->Handle()));
+}
+
+TEST_F(Messages, CharactersTheFocusedControlDoesNotWantGoToEveryControlAsDialogChars) {
+    a->SetFocus();
+    std::vector<std::string> pressed;
+    a->OnKeyPress = [&](TObject*, char& key) { pressed.push_back(std::string(1, key)); };
+    auto dialogChars = [](const std::vector<std::string>& notes) {
+        std::vector<std::string> out;
+        for (const auto& n : notes)
+            if (n.rfind("CM_DIALOGCHAR", 0) == 0)
+                out.push_back(n);
+        return out;
+    };
+    platform::user::InjectChar('k');
+    Application->ProcessMessages();
+    EXPECT_EQ(dialogChars(a->notes), (std::vector<std::string>{"CM_DIALOGCHAR k"}));
+    EXPECT_TRUE(b->notes.empty()) << "the broadcast stops at the control that took the character";
+    EXPECT_TRUE(pressed.empty()) << "a character taken as a dialog character is not typed";
+    platform::user::InjectChar('z');
+    Application->ProcessMessages();
+    EXPECT_EQ(b->notes, (std::vector<std::string>{"CM_DIALOGCHAR z"}));
+    EXPECT_EQ(pressed, (std::vector<std::string>{"z"}));
 }
