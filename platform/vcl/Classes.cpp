@@ -477,6 +477,10 @@ AnsiString TCollection::GetNamePath() const {
 // ---------------------------------------------------------------------------------------------------------
 // Change links and utility windows
 
+namespace detail {
+void (*HandleWindowException)() = nullptr;
+} // namespace detail
+
 TChangeLink::~TChangeLink() {
     if (Sender != nullptr && Unregister)
         Unregister(this);
@@ -499,7 +503,12 @@ LRESULT UtilWindowProc(void* object, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     if (!w->method)
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     TMessage message{msg, wParam, lParam, 0};
-    w->method(message);
+    try {
+        w->method(message);
+    } catch (...) {
+        if (detail::HandleWindowException)
+            detail::HandleWindowException();
+    }
     return message.Result;
 }
 

@@ -316,4 +316,10 @@ using TWndMethod = Closure<void(TMessage&)>;
 HWND AllocateHWnd(TWndMethod Method);
 void DeallocateHWnd(HWND Wnd);
 
+namespace detail {
+// Called inside a catch block when a message method of a helper window raised; the application sets it
+// to its HandleException, so that an exception never unwinds through the window manager.
+extern void (*HandleWindowException)();
+} // namespace detail
+
 } // namespace vcl

@@ -103,8 +103,10 @@ const TTypeInfo* VclTypeInfo(TModalResult*) {
 // Globals
 
 template <class T> T* TGlobalObject<T>::Get() const {
-    if (object_ == nullptr)
+    if (object_ == nullptr) {
         object_ = new T(nullptr);
+        detail::HandleWindowException = [] { Application->HandleException(Application); };
+    }
     return object_;
 }
 
