@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Inspector.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1189,6 +1190,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
             // A broken icon resource leaves the program without one.
         }
     }
+    detail::InstallControlInspector();
 }
 
 TApplication::~TApplication() {
