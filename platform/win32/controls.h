@@ -476,16 +476,8 @@ namespace platform::controls {
 // Registers the standard classes as system classes; the window manager calls it once at start-up.
 void RegisterControlClasses();
 
-// The text clipboard the edit controls cut, copy and paste with. It lives in the process, and is also the
-// desktop's when the display backend installs one.
-class DesktopClipboard {
-public:
-    virtual ~DesktopClipboard() = default;
-    virtual void SetText(const std::string& utf8) = 0;
-    // False when the desktop clipboard holds no text.
-    virtual bool GetText(std::string& utf8) = 0;
-};
-void InstallDesktopClipboard(DesktopClipboard* clipboard); // not owned; nullptr removes it
+// The text clipboard the edit controls cut, copy and paste with (the display backend's: the desktop's, or
+// one in memory).
 void SetClipboardText(const std::string& ansi);
 std::string ClipboardText();
 

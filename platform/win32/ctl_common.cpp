@@ -2,10 +2,11 @@
 // the registration of the classes.
 #include "platform/win32/ctl_internal.h"
 
+#include "platform/display/Display.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/win32/user_internal.h"
 
 #include <cctype>
-#include <mutex>
 
 namespace platform::controls {
 namespace detail {
@@ -113,43 +114,20 @@ int Mnemonic(const std::string& text) {
 } // namespace detail
 
 // ---- The clipboard ----
-namespace {
-struct Clipboard {
-    std::mutex lock;
-    std::string text;
-    DesktopClipboard* desktop = nullptr;
-};
-Clipboard& Clip() {
-    static Clipboard c;
-    return c;
-}
-} // namespace
-
-void InstallDesktopClipboard(DesktopClipboard* clipboard) {
-    std::lock_guard lock(Clip().lock);
-    Clip().desktop = clipboard;
-}
-
 void SetClipboardText(const std::string& ansi) {
-    std::lock_guard lock(Clip().lock);
-    Clip().text = ansi;
-    if (Clip().desktop) {
-        Clip().desktop->SetText(vcl::AnsiToUtf8(ansi));
-    }
+    platform::display::SetClipboardText(ansi);
 }
 
 std::string ClipboardText() {
-    std::lock_guard lock(Clip().lock);
-    if (Clip().desktop) {
-        std::string utf8;
-        if (Clip().desktop->GetText(utf8)) {
-            return vcl::Utf8ToAnsi(utf8);
-        }
-    }
-    return Clip().text;
+    std::string text;
+    return platform::display::GetClipboardText(text) ? text : std::string();
 }
 
 void RegisterControlClasses() {
+    platform::user::ScrollBarHooks hooks;
+    hooks.paint = PaintStandardScrollBar;
+    hooks.track = TrackStandardScrollBar;
+    platform::user::SetScrollBarHooks(hooks);
     static bool done = false;
     if (done) {
         return;

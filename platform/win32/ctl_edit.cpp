@@ -605,7 +605,7 @@ void ContextMenu(HWND hwnd, Edit& e, LPARAM lParam) {
     AppendMenuA(menu, MF_STRING | flag(sel && !ro), WM_CLEAR, "&Excluir");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING | flag(!(SelStart(e) == 0 && SelEnd(e) == e.text.size())), EM_SETSEL,
-                "Selecionar &tudo");
+                "Selecionar t&udo");
     UINT cmd = UINT(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, pt.x,
                                    pt.y, 0, hwnd, nullptr));
     DestroyMenu(menu);
@@ -1223,10 +1223,12 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_SETTABSTOPS:
         return TRUE;
     case WM_VSCROLL:
-        if (Multi(hwnd)) {
-            VScroll(hwnd, *e, LOWORD(wParam));
+        if (Multi(hwnd) && LOWORD(wParam) != SB_ENDSCROLL) {
             if (!lParam) {
                 Notify(hwnd, EN_VSCROLL);
+            }
+            if (IsWindow(hwnd) && (e = StateOf<Edit>(hwnd)) != nullptr) {
+                VScroll(hwnd, *e, LOWORD(wParam));
             }
         }
         return 0;

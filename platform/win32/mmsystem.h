@@ -21,6 +21,8 @@
 #define SND_FILENAME 0x00020000L
 #define SND_RESOURCE 0x00040004L
 
+// The sound is heard through the display backend's audio when it has some (SND_SYNC then waits for its
+// length on the platform clock); SND_LOOP plays it once.
 BOOL WINAPI sndPlaySoundA(LPCSTR sound, UINT flags);
 BOOL WINAPI PlaySoundA(LPCSTR sound, HMODULE module, DWORD flags);
 #define sndPlaySound sndPlaySoundA
@@ -39,18 +41,6 @@ struct PcmClip {
 // Reads a RIFF WAVE file with PCM data (format tag 1, 8 or 16 bits, 1 or 2 channels). False, with the
 // reason in `error`, for anything else; never crashes on bad bytes.
 bool ParseWav(const uint8_t* bytes, size_t size, PcmClip& clip, std::string& error);
-
-// Where sounds are heard: the display backend's audio, when it has some.
-class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    // Starts playing (replacing what plays); `loop` repeats until Stop.
-    virtual void Play(const PcmClip& clip, bool loop) = 0;
-    virtual void Stop() = 0;
-    // Blocks until the clip that plays has ended (SND_SYNC).
-    virtual void WaitUntilDone() = 0;
-};
-void InstallAudioOutput(AudioOutput* output); // not owned; nullptr removes it
 
 // Every sound the program asked for, for tests.
 struct SoundRecord {

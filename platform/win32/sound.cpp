@@ -2,6 +2,8 @@
 // and recorded in the sound log either way.
 #include "platform/win32/mmsystem.h"
 
+#include "platform/display/Display.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Resources.h"
 #include "platform/win32/dialogs.h"
@@ -26,14 +28,6 @@ std::vector<SoundRecord>& Log() {
     static std::vector<SoundRecord> log;
     return log;
 }
-std::mutex& OutputLock() {
-    static std::mutex m;
-    return m;
-}
-AudioOutput*& Output() {
-    static AudioOutput* output = nullptr;
-    return output;
-}
 
 uint32_t U32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -54,21 +48,50 @@ void Fill(SoundRecord& r, const PcmClip& clip) {
     r.dataBytes = clip.data.size();
 }
 
-void Hear(const PcmClip& clip, bool loop, bool wait) {
-    std::lock_guard lock(OutputLock());
-    if (AudioOutput* out = Output()) {
-        out->Play(clip, loop);
-        if (wait && !loop) {
-            out->WaitUntilDone();
-        }
+int64_t DurationMs(const PcmClip& clip) {
+    const int64_t perSecond = int64_t(clip.samplesPerSecond) * clip.channels * (clip.bitsPerSample / 8);
+    return perSecond > 0 ? int64_t(clip.data.size()) * 1000 / perSecond : 0;
+}
+
+// Hands WAV bytes to the display backend's audio; a synchronous sound waits for its length there.
+void Hear(const std::vector<uint8_t>& wav, const PcmClip& clip, bool wait) {
+    if (platform::display::PlayWav(wav.data(), wav.size()) && wait) {
+        platform::clock::Sleep(uint32_t(DurationMs(clip)));
     }
 }
 
 void Silence() {
-    std::lock_guard lock(OutputLock());
-    if (AudioOutput* out = Output()) {
-        out->Stop();
-    }
+    platform::display::StopSound();
+}
+
+std::vector<uint8_t> WavBytes(const PcmClip& clip) {
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(uint8_t(v >> (8 * i)));
+        }
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto id = [&](const char* s) { out.insert(out.end(), s, s + 4); };
+    const uint16_t align = uint16_t(clip.channels * clip.bitsPerSample / 8);
+    id("RIFF");
+    u32(uint32_t(36 + clip.data.size()));
+    id("WAVE");
+    id("fmt ");
+    u32(16);
+    u16(1);
+    u16(uint16_t(clip.channels));
+    u32(uint32_t(clip.samplesPerSecond));
+    u32(uint32_t(clip.samplesPerSecond) * align);
+    u16(align);
+    u16(uint16_t(clip.bitsPerSample));
+    id("data");
+    u32(uint32_t(clip.data.size()));
+    out.insert(out.end(), clip.data.begin(), clip.data.end());
+    return out;
 }
 
 // A short tone standing for a system sound; each beep type has its own pitch.
@@ -115,7 +138,7 @@ void DefaultSound(const char* api, UINT type) {
     r.played = true;
     Fill(r, clip);
     Record(r);
-    Hear(clip, false, false);
+    Hear(WavBytes(clip), clip, false);
 }
 
 bool ReadFile(const std::string& ansiName, std::vector<uint8_t>& bytes) {
@@ -146,7 +169,7 @@ BOOL PlayBytes(const char* api, const std::string& name, const std::vector<uint8
     const bool played = r.played;
     Record(r);
     if (played) {
-        Hear(clip, (flags & SND_LOOP) != 0, (flags & SND_ASYNC) == 0);
+        Hear(*bytes, clip, (flags & SND_ASYNC) == 0);
         return TRUE;
     }
     if (!(flags & SND_NODEFAULT)) {
@@ -241,11 +264,6 @@ bool ParseWav(const uint8_t* bytes, size_t size, PcmClip& clip, std::string& err
     error = haveFormat ? "no data" : "no format";
     clip = PcmClip{};
     return false;
-}
-
-void InstallAudioOutput(AudioOutput* output) {
-    std::lock_guard lock(OutputLock());
-    Output() = output;
 }
 
 std::vector<SoundRecord> SoundLog() {
