@@ -385,7 +385,7 @@ void RegisterAnimateClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = ANIMATE_CLASSA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kAnimateAtom);
 }
 
 } // namespace platform::controls::detail

@@ -621,7 +621,7 @@ void RegisterButtonClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = WC_BUTTONA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kButtonAtom);
 }
 
 } // namespace platform::controls::detail

@@ -836,7 +836,7 @@ void RegisterComboBoxClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = WC_COMBOBOXA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kComboBoxAtom);
 }
 
 } // namespace platform::controls::detail

@@ -1293,7 +1293,7 @@ void RegisterEditClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     wc.lpszClassName = WC_EDITA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kEditAtom);
 }
 
 } // namespace platform::controls::detail

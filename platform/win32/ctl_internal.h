@@ -99,6 +99,15 @@ ScrollState* StandardScroll(HWND hwnd, int bar, bool create);
 RECT StandardBarRect(HWND hwnd, int bar);
 
 // ---- Registration of the classes ----
+// Atoms of the system's range, apart from those the window manager gives registered classes.
+constexpr ATOM kButtonAtom = 0x8010;
+constexpr ATOM kEditAtom = 0x8011;
+constexpr ATOM kStaticAtom = 0x8012;
+constexpr ATOM kListBoxAtom = 0x8013;
+constexpr ATOM kScrollBarAtom = 0x8014;
+constexpr ATOM kComboBoxAtom = 0x8015;
+constexpr ATOM kComboLBoxAtom = 0x8016;
+constexpr ATOM kAnimateAtom = 0x8017;
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();

@@ -937,10 +937,10 @@ void RegisterListBoxClasses() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = WC_LISTBOXA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kListBoxAtom);
     wc.style = CS_DBLCLKS | CS_SAVEBITS;
     wc.lpszClassName = "ComboLBox";
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kComboLBoxAtom);
 }
 
 } // namespace platform::controls::detail

@@ -917,6 +917,6 @@ void RegisterScrollBarClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = WC_SCROLLBARA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kScrollBarAtom);
 }
 } // namespace platform::controls::detail

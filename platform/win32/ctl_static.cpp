@@ -378,7 +378,7 @@ void RegisterStaticClass() {
     wc.cbWndExtra = kExtraBytes;
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = WC_STATICA;
-    platform::user::RegisterSystemClass(wc, 0);
+    platform::user::RegisterSystemClass(wc, kStaticAtom);
 }
 
 } // namespace platform::controls::detail

@@ -205,8 +205,8 @@ int WINAPI MessageBoxIndirectA(const MSGBOXPARAMSA* params);
 namespace platform::dialogs {
 
 // The icon of a system icon identifier (IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK,
-// IDI_APPLICATION, IDI_WINLOGO), made once and shared; nullptr for another identifier. LoadIcon with a
-// null instance answers these.
+// IDI_APPLICATION, IDI_WINLOGO), loaded once and shared (never destroy it); nullptr for another
+// identifier.
 HICON SystemIcon(LPCSTR id);
 
 } // namespace platform::dialogs

@@ -1,5 +1,5 @@
 // Message boxes: a "#32770" dialog with an icon, the text and the buttons of the platform's locale, modal
-// over its owner, and the system icons they show.
+// over its owner.
 #include "platform/win32/dlg_internal.h"
 
 #include "platform/rtl/AnsiString.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,131 +17,9 @@
 namespace platform::dialogs {
 namespace {
 
-// ---- The system icons, drawn once ----
-enum class Glyph { Hand, Question, Exclamation, Asterisk, Application };
-
-HICON MakeIcon(Glyph g) {
-    const int size = 32;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = size;
-    bi.bmiHeader.biHeight = -size;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!colour || !bits) {
-        return nullptr;
-    }
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ oldBmp = SelectObject(dc, colour);
-    const COLORREF key = RGB(255, 0, 255);
-    RECT all = {0, 0, size, size};
-    HBRUSH keyBrush = CreateSolidBrush(key);
-    FillRect(dc, &all, keyBrush);
-    DeleteObject(keyBrush);
-    HPEN outline = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, outline);
-    auto brush = [&](COLORREF c) {
-        HBRUSH b = CreateSolidBrush(c);
-        HGDIOBJ old = SelectObject(dc, b);
-        return std::pair<HBRUSH, HGDIOBJ>(b, old);
-    };
-    auto unbrush = [&](std::pair<HBRUSH, HGDIOBJ> p) {
-        SelectObject(dc, p.second);
-        DeleteObject(p.first);
-    };
-    auto bar = [&](int l, int t, int r, int b, COLORREF c) {
-        RECT rc = {l, t, r, b};
-        HBRUSH br = CreateSolidBrush(c);
-        FillRect(dc, &rc, br);
-        DeleteObject(br);
-    };
-    switch (g) {
-    case Glyph::Hand: {
-        auto b = brush(RGB(255, 0, 0));
-        Ellipse(dc, 1, 1, 31, 31);
-        unbrush(b);
-        // A white cross.
-        HPEN white = CreatePen(PS_SOLID, 4, RGB(255, 255, 255));
-        HGDIOBJ op = SelectObject(dc, white);
-        MoveToEx(dc, 10, 10, nullptr);
-        LineTo(dc, 22, 22);
-        MoveToEx(dc, 22, 10, nullptr);
-        LineTo(dc, 10, 22);
-        SelectObject(dc, op);
-        DeleteObject(white);
-        break;
-    }
-    case Glyph::Question:
-    case Glyph::Asterisk: {
-        auto b = brush(RGB(255, 255, 255));
-        Ellipse(dc, 2, 1, 30, 26);
-        POINT tail[3] = {{8, 21}, {7, 30}, {15, 24}};
-        Polygon(dc, tail, 3);
-        unbrush(b);
-        bar(8, 21, 14, 24, RGB(255, 255, 255));
-        const COLORREF blue = RGB(0, 0, 255);
-        if (g == Glyph::Asterisk) {
-            bar(14, 5, 18, 9, blue);
-            bar(14, 11, 18, 21, blue);
-        } else {
-            bar(11, 5, 21, 8, blue);
-            bar(18, 5, 21, 13, blue);
-            bar(14, 11, 21, 14, blue);
-            bar(14, 11, 17, 17, blue);
-            bar(14, 18, 17, 21, blue);
-        }
-        break;
-    }
-    case Glyph::Exclamation: {
-        auto b = brush(RGB(255, 255, 0));
-        POINT tri[3] = {{16, 1}, {31, 29}, {1, 29}};
-        Polygon(dc, tri, 3);
-        unbrush(b);
-        bar(14, 9, 18, 21, RGB(0, 0, 0));
-        bar(14, 23, 18, 27, RGB(0, 0, 0));
-        break;
-    }
-    case Glyph::Application: {
-        auto b = brush(RGB(255, 255, 255));
-        Rectangle(dc, 2, 4, 30, 28);
-        unbrush(b);
-        bar(3, 5, 29, 9, RGB(0, 0, 128));
-        break;
-    }
-    }
-    SelectObject(dc, oldPen);
-    DeleteObject(outline);
-    SelectObject(dc, oldBmp);
-    DeleteDC(dc);
-    // Key-coloured pixels become transparent; the rest opaque.
-    auto* px = static_cast<uint8_t*>(bits);
-    std::vector<uint8_t> maskBits(size_t(size) * 4, 0); // 1 bpp rows of 4 bytes
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            uint8_t* p = px + (size_t(y) * size + size_t(x)) * 4;
-            const bool transparent = p[0] == 255 && p[1] == 0 && p[2] == 255;
-            if (transparent) {
-                p[0] = p[1] = p[2] = p[3] = 0;
-                maskBits[size_t(y) * 4 + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
-            } else {
-                p[3] = 255;
-            }
-        }
-    }
-    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
-    ICONINFO ii = {TRUE, 0, 0, mask, colour};
-    HICON icon = CreateIconIndirect(&ii);
-    DeleteObject(mask);
-    DeleteObject(colour);
-    return icon;
-}
-
 struct Icons {
     std::mutex lock;
-    HICON icons[5] = {};
+    std::map<uintptr_t, HICON> icons;
 };
 Icons& SharedIcons() {
     static Icons i;
@@ -150,35 +29,14 @@ Icons& SharedIcons() {
 } // namespace
 
 HICON SystemIcon(LPCSTR id) {
-    if (!IS_INTRESOURCE(id)) {
-        return nullptr;
-    }
-    Glyph g;
-    switch (uintptr_t(id)) {
-    case 32512:
-    case 32517:
-        g = Glyph::Application;
-        break;
-    case 32513:
-        g = Glyph::Hand;
-        break;
-    case 32514:
-        g = Glyph::Question;
-        break;
-    case 32515:
-        g = Glyph::Exclamation;
-        break;
-    case 32516:
-        g = Glyph::Asterisk;
-        break;
-    default:
+    if (!IS_INTRESOURCE(id) || uintptr_t(id) < 32512 || uintptr_t(id) > 32517) {
         return nullptr;
     }
     Icons& s = SharedIcons();
     std::lock_guard lock(s.lock);
-    HICON& slot = s.icons[int(g)];
+    HICON& slot = s.icons[uintptr_t(id)];
     if (!slot) {
-        slot = MakeIcon(g);
+        slot = static_cast<HICON>(LoadImageA(nullptr, id, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     }
     return slot;
 }
