@@ -82,6 +82,10 @@ bool Target::Resolve(POINT& screen) const {
         break;
     case Kind::Name:
         if (display::FindByName(a_, node)) {
+            if (!node.visible) {
+                ADD_FAILURE() << "the " << Describe() << " is not visible";
+                return false;
+            }
             screen = display::Middle(node.screen);
             return true;
         }

@@ -1,4 +1,5 @@
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Inspector.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -1191,6 +1192,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
             // A broken icon resource leaves the program without one.
         }
     }
+    detail::InstallControlInspector();
 }
 
 TApplication::~TApplication() {

@@ -137,7 +137,7 @@ Target::Target(HDC h) {
         c.Offset(dc->origin.x, dc->origin.y);
         clip = area.Intersect(c);
     } else {
-        clip = area;
+        clip = std::move(area);
     }
 }
 

@@ -127,6 +127,22 @@ inline uint32_t Div255(uint32_t x) {
 } // namespace
 
 void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
+    if (k == 255) {
+        // The usual case: the source as it is over the destination.
+        for (int i = 0; i < n; ++i) {
+            uint32_t sp = s[i], dp = d[i], inv = 255 - (sp >> 24);
+            uint32_t b = (sp & 255) + Div255((dp & 255) * inv),
+                     g = ((sp >> 8) & 255) + Div255(((dp >> 8) & 255) * inv);
+            uint32_t r = ((sp >> 16) & 255) + Div255(((dp >> 16) & 255) * inv),
+                     a = (sp >> 24) + Div255((dp >> 24) * inv);
+            b = b > 255 ? 255 : b;
+            g = g > 255 ? 255 : g;
+            r = r > 255 ? 255 : r;
+            a = a > 255 ? 255 : a;
+            d[i] = b | g << 8 | r << 16 | a << 24;
+        }
+        return;
+    }
     const uint32_t kk = uint32_t(k);
     for (int i = 0; i < n; ++i) {
         uint32_t sp = s[i], dp = d[i];

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace platform::gdi {
@@ -240,7 +241,21 @@ struct Axis {
 };
 // Called per destination run with the source pixels already mapped (and converted for monochrome
 // bitmaps): d and s hold n pixels; (x, y) is the surface position of d.
-using TransferRow = std::function<void(uint32_t* d, const uint32_t* s, int n, int x, int y)>;
+// (A reference to the caller's callable, alive for the call: cheaper per row than std::function.)
+class TransferRow {
+public:
+    template <class F>
+    TransferRow(F&& f)
+        : obj_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, uint32_t* d, const uint32_t* s, int n, int x, int y) {
+              (*static_cast<std::remove_reference_t<F>*>(o))(d, s, n, x, y);
+          }) {}
+    void operator()(uint32_t* d, const uint32_t* s, int n, int x, int y) const { call_(obj_, d, s, n, x, y); }
+
+private:
+    void* obj_;
+    void (*call_)(void*, uint32_t*, const uint32_t*, int, int, int);
+};
 void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const TransferRow& fn);
 
 // ---- regions of shapes ----

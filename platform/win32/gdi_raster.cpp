@@ -261,6 +261,23 @@ void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const Tran
     };
     std::vector<uint32_t> row;
     std::vector<uint64_t> acc;
+    // With area averaging, the taps of every destination column: an axis that is not averaged gives one
+    // tap of full weight.
+    std::vector<int> xTapStart, xTapIndex;
+    std::vector<uint32_t> xTapWeight;
+    if (ax.halftone) {
+        xTapStart = ax.tapStart;
+        xTapIndex = ax.tapIndex;
+        xTapWeight = ax.tapWeight;
+    } else if (ay.halftone) {
+        for (int d = ax.d0; d < ax.d1; ++d) {
+            xTapStart.push_back(int(xTapIndex.size()));
+            xTapIndex.push_back(ax.identity ? ax.srcStart + (d - ax.base) : ax.map[size_t(d - ax.d0)]);
+            xTapWeight.push_back(ax.divisor);
+        }
+        xTapStart.push_back(int(xTapIndex.size()));
+    }
+
     for (const RECT& c : td.clip.Rects()) {
         if (c.top >= ay.d1)
             break;
@@ -269,7 +286,6 @@ void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const Tran
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         int n = r.right - r.left;
-        row.resize(size_t(n));
         for (int y = r.top; y < r.bottom; ++y) {
             const uint32_t* s = nullptr;
             int iy = y - ay.d0;
@@ -279,6 +295,7 @@ void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const Tran
                 if (ax.identity && conv.kind == Conversion::None) {
                     s = in + ax.srcStart + (r.left - ax.base);
                 } else {
+                    row.resize(size_t(n));
                     for (int i = 0; i < n; ++i) {
                         int x = r.left + i;
                         int sx = ax.identity ? ax.srcStart + (x - ax.base) : ax.map[size_t(x - ax.d0)];
@@ -287,57 +304,47 @@ void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const Tran
                     s = row.data();
                 }
             } else {
-                // Area average; an axis that is not shrunk or grown contributes one tap of full weight.
+                // Area average, one source row at a time: the row's horizontal sums, weighted by the
+                // row's share.
+                row.resize(size_t(n));
                 acc.assign(size_t(n) * 4, 0);
-                auto taps = [](const Axis& a, int d, int& first, int& last) {
-                    if (a.halftone) {
-                        first = a.tapStart[size_t(d - a.d0)];
-                        last = a.tapStart[size_t(d - a.d0 + 1)];
-                    } else {
-                        first = 0;
-                        last = 1;
-                    }
-                };
-                auto tapOf = [](const Axis& a, int d, int k, int& index, uint32_t& weight) {
-                    if (a.halftone) {
-                        index = a.tapIndex[size_t(k)];
-                        weight = a.tapWeight[size_t(k)];
-                    } else {
-                        index = a.identity ? a.srcStart + (d - a.base) : a.map[size_t(d - a.d0)];
-                        weight = a.divisor;
-                    }
-                };
-                int fy, ly;
-                taps(ay, y, fy, ly);
+                int fy = 0, ly = 1;
+                if (ay.halftone) {
+                    fy = ay.tapStart[size_t(iy)];
+                    ly = ay.tapStart[size_t(iy) + 1];
+                }
                 for (int ky = fy; ky < ly; ++ky) {
-                    int sy;
-                    uint32_t wy;
-                    tapOf(ay, y, ky, sy, wy);
+                    int sy = ay.halftone   ? ay.tapIndex[size_t(ky)]
+                             : ay.identity ? ay.srcStart + (y - ay.base)
+                                           : ay.map[size_t(iy)];
+                    uint64_t wy = ay.halftone ? ay.tapWeight[size_t(ky)] : ay.divisor;
                     const uint32_t* in = srcRow(sy);
                     for (int i = 0; i < n; ++i) {
-                        int x = r.left + i;
-                        int fx, lx;
-                        taps(ax, x, fx, lx);
-                        uint64_t* a = acc.data() + size_t(i) * 4;
-                        for (int kx = fx; kx < lx; ++kx) {
-                            int sx;
-                            uint32_t wx;
-                            tapOf(ax, x, kx, sx, wx);
-                            uint32_t p = conv(in[sx]);
-                            uint64_t wgt = uint64_t(wx) * wy;
-                            a[0] += wgt * (p & 255);
-                            a[1] += wgt * ((p >> 8) & 255);
-                            a[2] += wgt * ((p >> 16) & 255);
-                            a[3] += wgt * (p >> 24);
+                        size_t xi = size_t(r.left - ax.d0 + i);
+                        uint32_t sb = 0, sg = 0, sr = 0, sa = 0;
+                        for (int k = xTapStart[xi]; k < xTapStart[xi + 1]; ++k) {
+                            uint32_t p = conv(in[xTapIndex[size_t(k)]]), w = xTapWeight[size_t(k)];
+                            sb += w * (p & 255);
+                            sg += w * ((p >> 8) & 255);
+                            sr += w * ((p >> 16) & 255);
+                            sa += w * (p >> 24);
                         }
+                        uint64_t* a = acc.data() + size_t(i) * 4;
+                        a[0] += wy * sb;
+                        a[1] += wy * sg;
+                        a[2] += wy * sr;
+                        a[3] += wy * sa;
                     }
                 }
-                uint64_t total = uint64_t(ax.divisor) * ay.divisor;
+                // Rounded to nearest: (sum + total/2) / total, through the reciprocal (exact here: the
+                // quotient is below 256 and the total below 2^35).
+                uint64_t total = uint64_t(ax.divisor) * ay.divisor, half = total / 2;
+                double inverse = 1.0 / double(total);
                 for (int i = 0; i < n; ++i) {
                     const uint64_t* a = acc.data() + size_t(i) * 4;
                     uint32_t p = 0;
                     for (int ch = 0; ch < 4; ++ch)
-                        p |= uint32_t((a[ch] + total / 2) / total) << (8 * ch);
+                        p |= uint32_t(double(a[ch] + half) * inverse) << (8 * ch);
                     row[size_t(i)] = p;
                 }
                 s = row.data();

@@ -299,13 +299,8 @@ struct Layout {
         run.drawn.assign(l.chars.size(), true);
         int x = 0;
         for (size_t i = 0; i < l.chars.size(); ++i) {
-            int a;
-            if (l.chars[i] == U'\t' && tab > 0) {
-                a = tab - x % tab;
-                run.drawn[i] = false;
-            } else {
-                a = f->Advance(l.chars[i]) + extra;
-            }
+            int a = Advance(l.chars[i], x);
+            run.drawn[i] = !(l.chars[i] == U'\t' && tab > 0);
             run.adv[i] = a;
             x += a;
         }
@@ -314,6 +309,10 @@ struct Layout {
         return run;
     }
     int Width(const Line& l) const { return RunOf(l).Width(); }
+    // The advance of character c starting x pixels into its line.
+    int Advance(char32_t c, int x) const {
+        return c == U'\t' && tab > 0 ? tab - x % tab : f->Advance(c) + extra;
+    }
     int Width(const std::u32string& s) const { return Width(Line{s, std::vector<bool>(s.size(), false)}); }
 };
 
@@ -339,12 +338,16 @@ void Wrap(const Layout& lay, const Line& para, int width, bool breakWords, std::
     }
     while (pos < n) {
         size_t end = pos, lastBreak = std::string::npos;
-        // Grow the line while it fits.
+        // Grow the line while it fits (blanks may run past the width).
+        int x = 0;
         while (end < n) {
-            if (para.chars[end] == U' ')
+            char32_t c = para.chars[end];
+            int a = lay.Advance(c, x);
+            if (c == U' ')
                 lastBreak = end;
-            if (lay.Width(Slice(para, pos, end + 1)) > width && para.chars[end] != U' ')
+            else if (x + a > width)
                 break;
+            x += a;
             ++end;
         }
         if (end >= n) {
@@ -376,15 +379,16 @@ const std::u32string kDots = U"...";
 
 // Shortens a line to `width` with an ellipsis at the end (whole words only when `words`).
 Line EndEllipsis(const Layout& lay, const Line& l, int width, bool words) {
-    for (size_t keep = l.chars.size(); keep-- > 0;) {
-        if (words && keep > 0 && l.chars[keep] != U' ')
-            continue;
-        Line cand = Slice(l, 0, keep);
-        Append(cand, kDots);
-        if (lay.Width(cand) <= width || keep == 0)
-            return cand;
-    }
-    Line cand;
+    // Widths of every beginning of the line, measured once.
+    std::vector<int> prefix(l.chars.size() + 1, 0);
+    for (size_t i = 0; i < l.chars.size(); ++i)
+        prefix[i + 1] = prefix[i] + lay.Advance(l.chars[i], prefix[i]);
+    int dots = lay.Width(kDots);
+    // The most characters (fewer than all; with `words` ending before a blank) that fit with the dots.
+    size_t keep = l.chars.empty() ? 0 : l.chars.size() - 1;
+    while (keep > 0 && (prefix[keep] + dots > width || (words && l.chars[keep] != U' ')))
+        --keep;
+    Line cand = Slice(l, 0, keep);
     Append(cand, kDots);
     return cand;
 }

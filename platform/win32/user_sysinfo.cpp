@@ -458,7 +458,3 @@ BOOL WINAPI GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
     info->dwFlags = MONITORINFOF_PRIMARY;
     return TRUE;
 }
-
-BOOL WINAPI MessageBeep(UINT) {
-    return TRUE;
-}

@@ -1,5 +1,6 @@
 // Window classes, window objects, creation and destruction, window procedures, window longs,
 // properties, text and the window tree.
+#include "platform/win32/controls.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/user_internal.h"
 
@@ -153,6 +154,8 @@ void EnsureInitialized() {
     d->rcClient = d->rcWindow;
     r.desktop = d.get();
     r.windows[reinterpret_cast<uintptr_t>(d->hwnd)] = std::move(d);
+    // The standard controls, the dialog class and the standard scroll bars.
+    platform::controls::RegisterControlClasses();
 }
 
 Window* Desktop() {
@@ -1456,7 +1459,8 @@ void ResetForTests() {
     ResetActivation();
     ResetScreen();
     SystemProfile() = Profile();
-    SetScrollBarHooks({});
+    // The standard scroll bars are the controls' again.
+    platform::controls::RegisterControlClasses();
     SetPressedCaptionButton(Desktop(), 0);
 }
 } // namespace platform::user

@@ -294,6 +294,24 @@ TEST(AlphaBlend, StretchesNearestAndRefusesBadRectangles) {
     EXPECT_FALSE(AlphaBlend(d.dc, 0, 0, 1, 1, s->dc, 0, 0, 1, 1, bad));
 }
 
+TEST(MaskBlt, TakesTheForegroundOperationWhereTheMaskIsSet) {
+    Dib src(4, 1, 0x00112233);
+    const BYTE bits[2] = {0xA0, 0}; // 1010
+    HBITMAP mask = CreateBitmap(4, 1, 1, 1, bits);
+    Dib d(4, 1, 0xFF445566);
+    EXPECT_TRUE(MaskBlt(d.dc, 0, 0, 4, 1, src.dc, 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029)));
+    EXPECT_EQ(std::vector<uint32_t>(d.bits, d.bits + 4),
+              (std::vector<uint32_t>{0x00112233, 0xFF445566, 0x00112233, 0xFF445566}));
+    // The mask is read from (mx, my) on; without a mask MaskBlt is BitBlt with the foreground operation.
+    d.Fill(0xFF445566);
+    MaskBlt(d.dc, 0, 0, 3, 1, src.dc, 0, 0, mask, 1, 0, MAKEROP4(SRCCOPY, BLACKNESS));
+    EXPECT_EQ(std::vector<uint32_t>(d.bits, d.bits + 4),
+              (std::vector<uint32_t>{0x00000000, 0x00112233, 0x00000000, 0xFF445566}));
+    MaskBlt(d.dc, 0, 0, 4, 1, src.dc, 0, 0, nullptr, 0, 0, MAKEROP4(SRCINVERT, BLACKNESS));
+    EXPECT_EQ(d(3, 0), 0xFF445566u ^ 0x00112233u);
+    DeleteObject(mask);
+}
+
 TEST(TransparentBlt, SkipsTheKeyColourWhateverItsAlpha) {
     Dib s(4, 1);
     s(0, 0) = 0x00FF00FF; // key

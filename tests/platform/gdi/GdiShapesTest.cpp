@@ -224,6 +224,7 @@ TEST(DrawEdge, PaintsEachBorderInItsClassicColours) {
         {EDGE_SUNKEN, BF_BOTTOM, {"......", "......", "......", "FFFFFF", "HHHHHH"}},
         {EDGE_RAISED, BF_RECT | BF_FLAT, {"SSSSSS", "SFFFFS", "SF..FS", "SFFFFS", "SSSSSS"}},
         {BDR_SUNKENINNER, BF_RECT, {"DDDDDF", "D....F", "D....F", "D....F", "FFFFFF"}},
+        {EDGE_RAISED, BF_RECT | BF_MONO, {"KKKKKK", "KHHHHK", "KH..HK", "KHHHHK", "KKKKKK"}},
     };
     for (const Case& k : cases) {
         Dib d(6, 5, kBack);

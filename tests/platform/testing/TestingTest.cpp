@@ -234,16 +234,19 @@ TEST_F(TestingSupport, Screen_ShowsWhatWindowsPaintedAndComparesWithGoldens) {
     Image changed = shot;
     changed.pixels[static_cast<size_t>(5) * shot.width + 7] = 0xFF00FF00u;
     changed.pixels[static_cast<size_t>(9) * shot.width + 1] = 0xFF00FF00u;
-    auto result = CompareImages(shot, changed, "the golden", "overlap.actual.png");
+    std::string actualPath = ::testing::TempDir() + "overlap.actual.png";
+    auto result = CompareImages(shot, changed, "the golden", actualPath);
     EXPECT_FALSE(result);
-    EXPECT_STREQ(result.message(),
-                 "2 pixels differ from the golden, the first at (7,5): expected #0000FF, got "
-                 "#00FF00 (the actual image is in overlap.actual.png)");
+    EXPECT_EQ(
+        std::string(result.message()),
+        "2 pixels differ from the golden, the first at (7,5): expected #0000FF, got #00FF00 (the actual "
+        "image is in " +
+            actualPath + ")");
     Image written;
-    ASSERT_TRUE(Image::ReadPng("overlap.actual.png", written));
+    ASSERT_TRUE(Image::ReadPng(actualPath, written));
     EXPECT_EQ(written.Pixel(7, 5), RGB(0, 255, 0));
     Image smaller = shot.Crop({0, 0, 10, 10});
-    EXPECT_FALSE(CompareImages(shot, smaller, "the golden", "overlap.actual.png"));
+    EXPECT_FALSE(CompareImages(shot, smaller, "the golden", actualPath));
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// Common controls (comctl32) the program uses besides image lists: the animation control
+// "SysAnimate32" and the common-controls start-up calls.
+#pragma once
+
+#include "platform/win32/controls.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/wintypes.h"
+
+#if __has_include("platform/win32/imagelist.h")
+#include "platform/win32/imagelist.h"
+#endif
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- Start-up ----
+typedef struct tagINITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+} INITCOMMONCONTROLSEX, *LPINITCOMMONCONTROLSEX;
+#define ICC_LISTVIEW_CLASSES 0x00000001
+#define ICC_TREEVIEW_CLASSES 0x00000002
+#define ICC_BAR_CLASSES 0x00000004
+#define ICC_TAB_CLASSES 0x00000008
+#define ICC_UPDOWN_CLASS 0x00000010
+#define ICC_PROGRESS_CLASS 0x00000020
+#define ICC_HOTKEY_CLASS 0x00000040
+#define ICC_ANIMATE_CLASS 0x00000080
+#define ICC_WIN95_CLASSES 0x000000FF
+#define ICC_DATE_CLASSES 0x00000100
+#define ICC_USEREX_CLASSES 0x00000200
+#define ICC_COOL_CLASSES 0x00000400
+#define ICC_STANDARD_CLASSES 0x00004000
+// The classes exist from the start; these only answer success.
+void WINAPI InitCommonControls();
+BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
+
+// ---- The animation control ----
+#define ANIMATE_CLASSA "SysAnimate32"
+#define ANIMATE_CLASS ANIMATE_CLASSA
+
+#define ACS_CENTER 0x0001
+#define ACS_TRANSPARENT 0x0002
+#define ACS_AUTOPLAY 0x0004
+#define ACS_TIMER 0x0008
+
+// ACM_OPEN: lParam is a file name (wParam 0) or a resource name/identifier of type "AVI" (wParam the
+// module); lParam 0 closes the clip. ACM_PLAY: wParam the repeat count (-1 for ever), lParam
+// MAKELONG(from, to) with to = -1 for the last frame. ACM_STOP stops and keeps the frame shown.
+#define ACM_OPENA (WM_USER + 100)
+#define ACM_PLAY (WM_USER + 101)
+#define ACM_STOP (WM_USER + 102)
+#define ACM_OPENW (WM_USER + 103)
+#define ACM_ISPLAYING (WM_USER + 104)
+#define ACM_OPEN ACM_OPENA
+
+// WM_COMMAND notifications to the parent.
+#define ACN_START 1
+#define ACN_STOP 2
+
+#define Animate_Create(parent, id, style, inst)                                                              \
+    CreateWindowExA(0, ANIMATE_CLASSA, nullptr, style, 0, 0, 0, 0, parent, (HMENU)(UINT_PTR)(id), inst,      \
+                    nullptr)
+#define Animate_Open(hwnd, file) (BOOL) SendMessageA(hwnd, ACM_OPENA, 0, (LPARAM)(LPCSTR)(file))
+#define Animate_Play(hwnd, from, to, rep)                                                                    \
+    (BOOL) SendMessageA(hwnd, ACM_PLAY, (WPARAM)(rep), (LPARAM)MAKELONG(from, to))
+#define Animate_Stop(hwnd) (BOOL) SendMessageA(hwnd, ACM_STOP, 0, 0)
+#define Animate_IsPlaying(hwnd) (BOOL) SendMessageA(hwnd, ACM_ISPLAYING, 0, 0)
+#define Animate_Close(hwnd) Animate_Open(hwnd, nullptr)
+#define Animate_Seek(hwnd, frame) Animate_Play(hwnd, frame, frame, 1)
+
+// ---- The clip reader behind the animation control ----
+namespace platform::avi {
+
+// A silent AVI clip decoded to top-down 32-bit pixels (B, G, R, 255).
+struct Clip {
+    int width = 0;
+    int height = 0;
+    uint32_t microsPerFrame = 0;
+    std::vector<std::vector<uint32_t>> frames; // width * height pixels each
+};
+
+// Reads an AVI file whose video stream is uncompressed 8-bit (with palette) or 24-bit, or RLE8. A file
+// that is not such a clip, or is damaged, is refused with the reason in `error`; bad bytes never crash the
+// reader, and sizes are bounded so a damaged header cannot exhaust memory.
+bool Read(const uint8_t* bytes, size_t size, Clip& clip, std::string& error);
+
+} // namespace platform::avi

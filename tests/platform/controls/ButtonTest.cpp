@@ -1,0 +1,149 @@
+#include "tests/platform/controls/ControlsTest.h"
+
+using namespace ctltest;
+
+namespace {
+class ButtonTest : public ControlsTest {};
+} // namespace
+
+TEST_F(ButtonTest, ClicksOnlyWhenReleasedInsideAndShowsPressedMeanwhile) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "OK", BS_PUSHBUTTON, 10, 10, 75, 23, 7);
+    Click(b, 20, 10);
+    EXPECT_EQ(Codes(7), std::vector<int>{BN_CLICKED});
+    EXPECT_EQ(GetFocus(), b);
+
+    Notes().clear();
+    MouseDown(b, 20, 10);
+    EXPECT_TRUE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    MouseMove(b, 200, 200);
+    EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    MouseMove(b, 30, 12);
+    EXPECT_TRUE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    MouseUp(b, 200, 200);
+    EXPECT_TRUE(Codes(7).empty());
+    EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ButtonTest, CheckBoxesStepThroughTheirStatesOnEachClick) {
+    Host();
+    struct Case {
+        DWORD style;
+        std::vector<LRESULT> afterClicks;
+    } cases[] = {
+        {BS_AUTOCHECKBOX, {BST_CHECKED, BST_UNCHECKED, BST_CHECKED}},
+        {BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+        {BS_CHECKBOX, {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},
+        {BS_3STATE, {BST_UNCHECKED, BST_UNCHECKED, BST_UNCHECKED}},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        HWND b = Control(WC_BUTTONA, "&Vinc", c.style, 10, 10, 120, 17, ++id);
+        for (LRESULT want : c.afterClicks) {
+            Click(b, 5, 8);
+            EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), want) << "style " << c.style;
+        }
+        EXPECT_EQ(Codes(id), std::vector<int>(3, BN_CLICKED)) << "style " << c.style;
+        DestroyWindow(b);
+    }
+}
+
+TEST_F(ButtonTest, CheckMessagesKeepEachKindToItsStates) {
+    Host();
+    HWND push = Control(WC_BUTTONA, "Push", BS_PUSHBUTTON, 10, 10, 75, 23, 1);
+    HWND two = Control(WC_BUTTONA, "Two", BS_AUTOCHECKBOX, 10, 40, 75, 17, 2);
+    HWND three = Control(WC_BUTTONA, "Three", BS_AUTO3STATE, 10, 60, 75, 17, 3);
+    SendMessageA(push, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(two, BM_SETCHECK, BST_INDETERMINATE, 0);
+    SendMessageA(three, BM_SETCHECK, BST_INDETERMINATE, 0);
+    EXPECT_EQ(SendMessageA(push, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(two, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(three, BM_GETCHECK, 0, 0), BST_INDETERMINATE);
+    EXPECT_EQ(CheckDlgButton(host_, 2, BST_UNCHECKED), TRUE);
+    EXPECT_EQ(IsDlgButtonChecked(host_, 2), UINT(BST_UNCHECKED));
+    EXPECT_TRUE(Codes(2).empty()) << "setting a check from code notifies nobody";
+}
+
+TEST_F(ButtonTest, AutomaticRadioButtonsUncheckTheOthersOfTheirGroupOnly) {
+    Host();
+    HWND a1 = Control(WC_BUTTONA, "A1", BS_AUTORADIOBUTTON | WS_GROUP, 10, 10, 80, 17, 11);
+    HWND a2 = Control(WC_BUTTONA, "A2", BS_AUTORADIOBUTTON, 10, 30, 80, 17, 12);
+    HWND b1 = Control(WC_BUTTONA, "B1", BS_AUTORADIOBUTTON | WS_GROUP, 10, 60, 80, 17, 21);
+    HWND b2 = Control(WC_BUTTONA, "B2", BS_AUTORADIOBUTTON, 10, 80, 80, 17, 22);
+    Click(a1, 5, 8);
+    Click(b2, 5, 8);
+    Click(a2, 5, 8);
+    EXPECT_EQ(SendMessageA(a1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(a2, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessageA(b1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageA(b2, BM_GETCHECK, 0, 0), BST_CHECKED);
+    // The checked one is the group's tab stop.
+    EXPECT_TRUE(GetWindowLongA(a2, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongA(a1, GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST_F(ButtonTest, SpaceBarClicksTheFocusedButtonOnRelease) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "OK", BS_PUSHBUTTON, 10, 10, 75, 23, 7);
+    SetFocus(b);
+    platform::user::InjectKey(VK_SPACE, true);
+    Pump();
+    EXPECT_TRUE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_PUSHED);
+    EXPECT_TRUE(Codes(7).empty());
+    platform::user::InjectKey(VK_SPACE, false);
+    Pump();
+    EXPECT_EQ(Codes(7), std::vector<int>{BN_CLICKED});
+}
+
+TEST_F(ButtonTest, StyleImageAndClickMessages) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "OK", BS_PUSHBUTTON, 10, 10, 75, 23, 7);
+    EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    SendMessageA(b, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_EQ(GetWindowLongA(b, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(SendMessageA(b, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+
+    HBITMAP first = CreateBitmap(8, 8, 1, 32, nullptr);
+    HBITMAP second = CreateBitmap(8, 8, 1, 32, nullptr);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(first)), 0);
+    EXPECT_EQ(SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(second)),
+              reinterpret_cast<LRESULT>(first));
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(second));
+    EXPECT_EQ(SendMessageA(b, BM_GETIMAGE, IMAGE_ICON, 0), 0);
+
+    SendMessageA(b, BM_CLICK, 0, 0);
+    EXPECT_EQ(Codes(7), std::vector<int>{BN_CLICKED});
+    EnableWindow(b, FALSE);
+    SendMessageA(b, BM_CLICK, 0, 0);
+    EXPECT_EQ(Codes(7).size(), 1u) << "a disabled button does not click";
+    DeleteObject(first);
+    DeleteObject(second);
+}
+
+TEST_F(ButtonTest, GroupBoxLetsTheMouseThroughToItsParent) {
+    HWND host = Host();
+    HWND g = Control(WC_BUTTONA, "Grupo", BS_GROUPBOX, 10, 10, 200, 100, 5);
+    POINT pt = {50, 50};
+    ClientToScreen(g, &pt);
+    EXPECT_EQ(WindowFromPoint(pt), host);
+    EXPECT_EQ(SendMessageA(g, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+}
+
+TEST_F(ButtonTest, OwnerDrawnButtonIsDrawnByItsParentWithItsState) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "", BS_OWNERDRAW, 10, 10, 75, 23, 9);
+    Notes().clear();
+    MouseDown(b, 10, 10);
+    UpdateWindow(b);
+    bool sawSelected = false;
+    for (const Note& n : Notes()) {
+        if (n.msg == WM_DRAWITEM && n.id == 9 && (n.code & ODS_SELECTED) && (n.code & ODS_FOCUS)) {
+            sawSelected = true;
+        }
+    }
+    EXPECT_TRUE(sawSelected);
+    EXPECT_EQ(ClientPixel(b, 5, 5), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+    MouseUp(b, 10, 10);
+    EXPECT_EQ(Codes(9), std::vector<int>{BN_CLICKED});
+}
