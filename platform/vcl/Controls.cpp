@@ -1651,6 +1651,8 @@ void TWinControl::AlignControl(TControl* AControl) {
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
+    // Anchors keep their distances to the client area itself, whatever a descendant keeps free inside it.
+    const TRect client = Rect;
     AdjustClientRect(Rect);
     auto insertBefore = [](TControl* c1, TControl* c2, TAlign a) {
         switch (a) {
@@ -1666,7 +1668,6 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
             return false;
         }
     };
-    TRect client = Rect;
     auto doPosition = [&](TControl* c, TAlign a) {
         int newWidth = Rect.right - Rect.left;
         if (newWidth < 0 || a == alLeft || a == alRight || a == alCustom)

@@ -85,4 +85,10 @@ TEST_F(Layout, PanelsPlaceAlignedChildrenInsideTheirBevels) {
     auto* child = Add(0, 0, 10, 10, panel);
     child->SetAlign(alClient);
     EXPECT_EQ(child->BoundsRect(), TRect(4, 4, 96, 56));
+    child->SetAlign(alNone);
+    child->SetBounds(70, 10, 20, 20);
+    child->SetAnchors(TAnchors{akTop, akRight});
+    panel->SetWidth(120);
+    EXPECT_EQ(child->BoundsRect(), TRect(90, 10, 110, 30))
+        << "anchors measure from the client area, bevels or not";
 }
