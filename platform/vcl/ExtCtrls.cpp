@@ -4,6 +4,14 @@
 
 namespace vcl {
 
+namespace {
+// Form streams find these classes by name even where no field of the form names them.
+const bool g_registered =
+    (RegisterClasses({TImage::StaticClass(), TShape::StaticClass(), TBevel::StaticClass(),
+                      TPanel::StaticClass(), TTimer::StaticClass()}),
+     true);
+} // namespace
+
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
     Canvas->Pen()->SetWidth(1);
     --Rect.bottom;

@@ -20,7 +20,6 @@ namespace {
 
 constexpr UINT kMbOk = 0x00000000;
 constexpr UINT kMbIconStop = 0x00000010;
-constexpr int kIdOk = 1;
 constexpr UINT_PTR kHintTimerId = 1;
 
 HWND FindTopMostWindow(HWND ActiveWindow) {
@@ -1460,7 +1459,7 @@ int TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) 
             result = ::MessageBoxA(handle_, Text, Caption, Flags);
 #else
             std::fprintf(stderr, "%s: %s\n", Caption ? Caption : "", Text ? Text : "");
-            result = kIdOk;
+            result = 1; // IDOK
 #endif
         }
     } catch (...) {
