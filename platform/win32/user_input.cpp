@@ -505,6 +505,10 @@ DWORD MouseKeyFlags() {
 }
 
 void MouseLeaveCheck() {
+    const Tracking& t = I().tracking;
+    if (!t.hwnd || !(t.leave || t.hover)) {
+        return;
+    }
     int hit = HTNOWHERE;
     Window* under = HitTestPoint(I().cursor, &hit);
     CheckLeave(under, hit);

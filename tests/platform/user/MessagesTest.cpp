@@ -62,6 +62,7 @@ TEST_F(Messages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
 
 TEST_F(Messages, PaintAndTimerAreMadeWhenTheQueueIsEmptyPaintFirst) {
     HWND w = Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    platform::user::PumpMessages(); // the first paint of the screen
     SetTimer(w, 1, 10, nullptr);
     platform::clock::Advance(20);
     PostMessageA(w, WM_USER, 0, 0);
@@ -109,6 +110,7 @@ TEST_F(Messages, TimersFireOncePerPeriodOnTheVirtualClock) {
 
 TEST_F(Messages, GetMessageWaitsOnTheVirtualClockForTheNextTimer) {
     HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    platform::user::PumpMessages();
     SetTimer(w, 1, 500, nullptr);
     int64_t start = platform::clock::NowMs();
     MSG m;
