@@ -703,6 +703,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->id = reinterpret_cast<LONG_PTR>(menu);
     } else {
         w->menu = menu;
+        AttachMenuBar(w);
     }
     w->rcWindow = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
     w->rcClient = w->rcWindow;

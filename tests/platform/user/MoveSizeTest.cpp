@@ -4,49 +4,10 @@
 
 #include <gmock/gmock.h>
 
-#include <functional>
-
 using namespace usertest;
 using ::testing::ElementsAre;
 
 namespace {
-
-// One step each time the message loop would wait; a script that runs out ends the loop with WM_QUIT,
-// which the test then finds.
-class Script {
-public:
-    explicit Script(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {
-        platform::user::SetIdleHandler([this] {
-            if (next_ < steps_.size()) {
-                platform::clock::Advance(16);
-                steps_[next_++]();
-            } else {
-                overran_ = true;
-                PostQuitMessage(99);
-            }
-        });
-    }
-    ~Script() { platform::user::SetIdleHandler(nullptr); }
-    bool Overran() const { return overran_; }
-
-private:
-    std::vector<std::function<void()>> steps_;
-    size_t next_ = 0;
-    bool overran_ = false;
-};
-
-std::function<void()> MoveTo(int x, int y) {
-    return [=] { platform::user::InjectMouseMove(x, y); };
-}
-std::function<void()> Button(bool down) {
-    return [=] { platform::user::InjectMouseButton(0, down); };
-}
-std::function<void()> Key(int vk) {
-    return [=] {
-        platform::user::InjectKey(vk, true);
-        platform::user::InjectKey(vk, false);
-    };
-}
 
 class MoveSize : public UserTest {
 protected:
@@ -75,8 +36,9 @@ TEST_F(MoveSize, FullDragMoveFollowsTheMouseAndTellsTheWindow) {
     EXPECT_EQ(r.left, 150);
     EXPECT_EQ(r.top, 130);
     EXPECT_EQ(r.right - r.left, 200);
-    std::vector<std::string> names = Spy::Get().Names(
-        w, {WM_NCHITTEST, WM_NCMOUSEMOVE, WM_SETCURSOR, WM_GETTEXT, WM_NCPAINT, WM_ERASEBKGND, WM_PAINT, WM_TIMER, WM_GETMINMAXINFO});
+    std::vector<std::string> names =
+        Spy::Get().Names(w, {WM_NCHITTEST, WM_NCMOUSEMOVE, WM_SETCURSOR, WM_GETTEXT, WM_NCPAINT,
+                             WM_ERASEBKGND, WM_PAINT, WM_TIMER, WM_GETMINMAXINFO});
     std::vector<std::string> expected = {"WM_NCLBUTTONDOWN", "WM_SYSCOMMAND", "WM_ENTERSIZEMOVE"};
     for (int i = 0; i < 3; ++i) {
         for (const char* m : {"WM_MOVING", "WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED", "WM_MOVE"}) {
@@ -190,7 +152,8 @@ TEST_F(MoveSize, OutlineDragInvertsTheFrameAndMovesOnceAtTheEnd) {
     uint32_t before = ScreenPixel(400, 300);
     static uint32_t during = 0;
     Spy::Get().Clear();
-    Script script({MoveTo(250, 210), MoveTo(450, 310), [] { during = ScreenPixel(400, 300); }, Button(false)});
+    Script script(
+        {MoveTo(250, 210), MoveTo(450, 310), [] { during = ScreenPixel(400, 300); }, Button(false)});
     Drag(150, 110);
     // The outline's top-left corner lay on (400, 300) during the drag, inverted.
     EXPECT_EQ(during, (~before) & 0xFFFFFF);
@@ -202,8 +165,8 @@ TEST_F(MoveSize, OutlineDragInvertsTheFrameAndMovesOnceAtTheEnd) {
     platform::user::PumpMessages();
     // Nothing is left of the outline at its first place.
     COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
-    EXPECT_EQ(ScreenPixel(399, 250), static_cast<uint32_t>((GetRValue(desktop) << 16) | (GetGValue(desktop) << 8) |
-                                                           GetBValue(desktop)));
+    EXPECT_EQ(ScreenPixel(399, 250), static_cast<uint32_t>((GetRValue(desktop) << 16) |
+                                                           (GetGValue(desktop) << 8) | GetBValue(desktop)));
 }
 
 TEST_F(MoveSize, KeyboardMoveUsesTheArrowsAndEnter) {
