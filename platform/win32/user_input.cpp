@@ -262,20 +262,19 @@ void CookMouse(const RawEvent& e) {
         return;
     }
 
+    // With the mouse captured nothing is hit-tested: the capture takes everything as client messages.
     int hit = HTNOWHERE;
-    Window* under = HitTestPoint(pt, &hit);
-    if (e.kind == RawKind::Move) {
-        CheckLeave(under, hit);
-        if (s.tracking.hwnd && under && under->hwnd == s.tracking.hwnd) {
-            RestartHover(pt);
-        }
-    }
-
-    Window* target = nullptr;
+    Window* under = nullptr;
+    Window* target = CaptureWindow();
     bool client = true;
-    if (Window* cap = CaptureWindow()) {
-        target = cap;
-    } else {
+    if (!target) {
+        under = HitTestPoint(pt, &hit);
+        if (e.kind == RawKind::Move) {
+            CheckLeave(under, hit);
+            if (s.tracking.hwnd && under && under->hwnd == s.tracking.hwnd) {
+                RestartHover(pt);
+            }
+        }
         target = under;
         client = hit == HTCLIENT;
     }
@@ -287,12 +286,17 @@ void CookMouse(const RawEvent& e) {
                                            : ButtonMessage(e.button, e.down, client);
     bool buttonDown = e.kind == RawKind::Button && e.down;
     bool eat = false;
+    // WM_SETCURSOR names the mouse message by its client number wherever the mouse is.
+    UINT cursorMessage =
+        e.kind == RawKind::Move ? static_cast<UINT>(WM_MOUSEMOVE) : ButtonMessage(e.button, e.down, true);
 
     if (!CaptureWindow()) {
-        if (buttonDown && hit == HTERROR) {
-            // A disabled window gets no input; its default cursor handling answers the click.
-            Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTERROR, message));
-            s.lastClick = Click();
+        if (hit == HTERROR) {
+            // A disabled window gets no mouse message; its default cursor handling answers a press.
+            Send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTERROR, cursorMessage));
+            if (buttonDown) {
+                s.lastClick = Click();
+            }
             return;
         }
         if (buttonDown) {
@@ -309,7 +313,7 @@ void CookMouse(const RawEvent& e) {
             }
         }
         if (Window* again = FromHandle(hwnd)) {
-            Send(again, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, message));
+            Send(again, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(hit, cursorMessage));
         }
     }
     target = FromHandle(hwnd);
@@ -505,6 +509,10 @@ DWORD MouseKeyFlags() {
 }
 
 void MouseLeaveCheck() {
+    const Tracking& t = I().tracking;
+    if (!t.hwnd || !(t.leave || t.hover)) {
+        return;
+    }
     int hit = HTNOWHERE;
     Window* under = HitTestPoint(I().cursor, &hit);
     CheckLeave(under, hit);

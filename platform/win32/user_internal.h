@@ -94,8 +94,11 @@ void AdvanceAndPump(int64_t ms);
 
 // Called on the UI thread each time the thread's message retrieval (GetMessage, WaitMessage and so the
 // modal loops built on them: dialogs, menus, move and size loops) finds nothing to do and is about to
-// wait. What it posts or injects is retrieved before any waiting. It is never called while it runs
-// already. An empty function removes it; ResetForTests removes it too.
+// wait. What it posts or injects is retrieved before any waiting; when it leaves nothing to retrieve, the
+// retrieval waits as usual (for input, a post, another thread or the next timer, the virtual clock
+// jumping to it), so a handler that wants to run again soon posts a message (a thread WM_NULL will do)
+// or sets a timer. It is never called while it runs already. An empty function removes it;
+// ResetForTests removes it too.
 void SetIdleHandler(std::function<void()> handler);
 
 // Standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL) live in its non-client area: the window
@@ -292,6 +295,8 @@ bool LayeredPixelTransparent(const Window* w, int x, int y);
 
 // Menus.
 void DestroyMenusOf(Window* w);
+// The window's menu (given at creation) becomes its menu bar, destroyed with it.
+void AttachMenuBar(Window* w);
 int MenuBarHeight(Window* w, int width);
 void DrawMenuBarInternal(Window* w, HDC dc, const RECT& bar);
 // The menu-bar item under a screen point, -1 none.

@@ -360,6 +360,12 @@ bool CloseDisabled(Window* w) {
     return r.menu && (r.Item().state & (MF_GRAYED | MF_DISABLED));
 }
 
+void AttachMenuBar(Window* w) {
+    if (Menu* m = MenuOf(w->menu)) {
+        m->barOwner = w->hwnd;
+    }
+}
+
 void DestroyMenusOf(Window* w) {
     if (Menu* m = MenuOf(w->sysMenu)) {
         FreeMenu(m);

@@ -213,9 +213,10 @@ void InvalidateWindowArea(Window* w, const gdi::Region* windowRegion, UINT flags
         }
         gdi::Region sub = area;
         sub.Offset(-(co.x + c->rcWindow.left), -(co.y + c->rcWindow.top));
+        // The part of a child inside the area is all of its window, frame included.
         UINT childFlags = flags;
         if (flags & RDW_INVALIDATE) {
-            childFlags |= RDW_ERASE | RDW_FRAME;
+            childFlags |= RDW_FRAME;
         }
         if (!sub.Intersect(gdi::Region(RECT{0, 0, c->rcWindow.right - c->rcWindow.left,
                                             c->rcWindow.bottom - c->rcWindow.top}))
@@ -298,8 +299,14 @@ HDC AcquireDC(Window* w, bool windowDC, bool clipChildren, bool clipSiblings, co
     gdi::Region visible;
     HWND hwnd = w ? w->hwnd : nullptr;
     if (!w || w == Desktop()) {
+        // The screen DC and the desktop's own DCs cover everything; painting the desktop itself (its
+        // erase and WM_PAINT) stays under the windows.
         const gdi::Surface& s = ScreenSurface();
-        visible = gdi::Region(RECT{0, 0, s.width, s.height});
+        visible =
+            clipChildren && w ? VisibleRegion(w, false, false) : gdi::Region(RECT{0, 0, s.width, s.height});
+        if (extra) {
+            visible = exclude ? visible.Subtract(*extra) : visible.Intersect(*extra);
+        }
         hwnd = w ? w->hwnd : nullptr;
     } else {
         Window* layeredRoot = LayeredRoot(w);
@@ -427,7 +434,7 @@ bool EraseIfPending(Window* w) {
     gdi::Region clip = ClientUpdate(w);
     POINT o = ClientOrigin(w);
     clip.Offset(o.x, o.y);
-    HDC dc = AcquireDC(w, false, false, false, &clip, false);
+    HDC dc = AcquireDC(w, false, w == Desktop(), false, &clip, false);
     LRESULT r = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseLiveDC(dc);
     return r != 0;
@@ -711,7 +718,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     gdi::Region clip = paint;
     POINT o = ClientOrigin(w);
     clip.Offset(o.x, o.y);
-    HDC dc = AcquireDC(w, false, false, false, &clip, false);
+    HDC dc = AcquireDC(w, false, w == Desktop(), false, &clip, false);
     *ps = {};
     ps->hdc = dc;
     ps->rcPaint = paint.Bounds();

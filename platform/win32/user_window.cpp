@@ -152,6 +152,8 @@ void EnsureInitialized() {
     const gdi::Surface& s = ScreenSurface();
     d->rcWindow = {0, 0, s.width, s.height};
     d->rcClient = d->rcWindow;
+    d->update = gdi::Region(d->rcWindow);
+    d->erasePending = true;
     r.desktop = d.get();
     r.windows[reinterpret_cast<uintptr_t>(d->hwnd)] = std::move(d);
     // The standard controls, the dialog class and the standard scroll bars.
@@ -312,8 +314,10 @@ void ResetWindows() {
         }
     }
     r.desktop->children.clear();
-    r.desktop->update = gdi::Region();
-    r.desktop->erasePending = r.desktop->framePending = r.desktop->internalPaint = false;
+    // The empty screen shows the desktop's background once painted.
+    r.desktop->update = gdi::Region(r.desktop->rcWindow);
+    r.desktop->erasePending = true;
+    r.desktop->framePending = r.desktop->internalPaint = false;
     r.classes.erase(std::remove_if(r.classes.begin(), r.classes.end(), [](auto& c) { return !c->system; }),
                     r.classes.end());
     r.nextAtom = 0xC000;
@@ -699,6 +703,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->id = reinterpret_cast<LONG_PTR>(menu);
     } else {
         w->menu = menu;
+        AttachMenuBar(w);
     }
     w->rcWindow = {cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy};
     w->rcClient = w->rcWindow;

@@ -62,6 +62,7 @@ TEST_F(Messages, QuitComesAfterPostedMessagesAndEndsGetMessage) {
 
 TEST_F(Messages, PaintAndTimerAreMadeWhenTheQueueIsEmptyPaintFirst) {
     HWND w = Create(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    platform::user::PumpMessages(); // the first paint of the screen
     SetTimer(w, 1, 10, nullptr);
     platform::clock::Advance(20);
     PostMessageA(w, WM_USER, 0, 0);
@@ -109,6 +110,7 @@ TEST_F(Messages, TimersFireOncePerPeriodOnTheVirtualClock) {
 
 TEST_F(Messages, GetMessageWaitsOnTheVirtualClockForTheNextTimer) {
     HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    platform::user::PumpMessages();
     SetTimer(w, 1, 500, nullptr);
     int64_t start = platform::clock::NowMs();
     MSG m;
@@ -119,6 +121,7 @@ TEST_F(Messages, GetMessageWaitsOnTheVirtualClockForTheNextTimer) {
 
 TEST_F(Messages, IdleHandlerRunsBeforeEachWaitAndNeverNested) {
     HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    platform::user::PumpMessages();
     static int calls = 0;
     static int depth = 0, maxDepth = 0;
     calls = depth = maxDepth = 0;
@@ -140,6 +143,7 @@ TEST_F(Messages, IdleHandlerRunsBeforeEachWaitAndNeverNested) {
     std::vector<UINT> got;
     while (GetMessageA(&m, nullptr, 0, 0)) {
         got.push_back(m.message);
+        DispatchMessageA(&m);
     }
     // The ready message came without the handler; then it ran once per wait.
     EXPECT_THAT(got, ElementsAre(WM_USER + 1));
@@ -150,6 +154,7 @@ TEST_F(Messages, IdleHandlerRunsBeforeEachWaitAndNeverNested) {
 
 TEST_F(Messages, WaitMessageRunsTheIdleHandlerWhenNothingIsReady) {
     HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    platform::user::PumpMessages();
     static int calls = 0;
     calls = 0;
     platform::user::SetIdleHandler([w] {

@@ -56,6 +56,28 @@ LRESULT CALLBACK SpyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // A WH_CBT hook that logs every call and passes it on.
 LRESULT CALLBACK SpyHook(int code, WPARAM wParam, LPARAM lParam);
 
+// An input script: one step each time the message retrieval would wait (the idle handler), after the
+// virtual clock moved 16 ms; a thread WM_NULL after each step makes the loop look again. A script that runs
+// out while something still waits ends it with WM_QUIT (PostQuitMessage(99)) and says so.
+class Script {
+public:
+    explicit Script(std::vector<std::function<void()>> steps);
+    ~Script();
+    bool Overran() const { return overran_; }
+
+private:
+    std::vector<std::function<void()>> steps_;
+    size_t next_ = 0;
+    bool overran_ = false;
+};
+std::function<void()> MoveTo(int x, int y);
+std::function<void()> Button(bool down, int button = 0);
+std::function<void()> Key(int vk);
+std::function<void()> KeyDown(int vk);
+std::function<void()> KeyUp(int vk);
+// Lets `ms` pass on the virtual clock (timers due meanwhile fire when the loop looks again).
+std::function<void()> Wait(int ms);
+
 class UserTest : public ::testing::Test {
 protected:
     void SetUp() override;
