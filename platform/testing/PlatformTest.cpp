@@ -12,6 +12,9 @@ void StartPlatform() {
     user::ResetForTests();
     platform::clock::UseVirtualClock(kTestStartWallMs);
     gdi::UseTestFont(true);
+    platform::shell::SetRecordOnly(true);
+    platform::shell::ClearLaunchLog();
+    platform::sound::ClearSoundLog();
     Dialogs().Start();
 }
 
@@ -19,6 +22,7 @@ void EndPlatform() {
     Dialogs().Finish();
     user::ResetForTests();
     gdi::UseTestFont(false);
+    platform::shell::SetRecordOnly(false);
 }
 
 void Advance(int64_t ms) {

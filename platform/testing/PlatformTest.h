@@ -1,9 +1,11 @@
 // What tests of windows, controls and forms start from: the platform headless, on a virtual clock that
-// starts at the same moment in every test, with the built-in test font, and reset between tests.
+// starts at the same moment in every test, with the built-in test font, launches recorded but not
+// started, empty launch and sound logs, and everything reset between tests.
 #pragma once
 
 #include "platform/testing/Dialogs.h"
 #include "platform/testing/Input.h"
+#include "platform/testing/Logs.h"
 #include "platform/testing/Screen.h"
 #include "platform/testing/Spy.h"
 
