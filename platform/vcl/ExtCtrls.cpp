@@ -7,8 +7,8 @@ namespace vcl {
 namespace {
 // Form streams find these classes by name even where no field of the form names them.
 const bool g_registered =
-    (RegisterClasses({TImage::StaticClass(), TShape::StaticClass(), TBevel::StaticClass(),
-                      TPanel::StaticClass(), TTimer::StaticClass()}),
+    (RegisterClasses({TLabel::StaticClass(), TImage::StaticClass(), TShape::StaticClass(),
+                      TBevel::StaticClass(), TPanel::StaticClass(), TTimer::StaticClass()}),
      true);
 } // namespace
 
@@ -29,6 +29,181 @@ void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, 
     }
     ++Rect.bottom;
     ++Rect.right;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomLabel
+
+void TCustomLabel::DescribeClass(TClassBuilder<TCustomLabel>& c) {
+    c.Prop("Alignment", &TCustomLabel::Alignment, &TCustomLabel::SetAlignment)
+        .Prop("AutoSize", &TCustomLabel::AutoSize, &TCustomLabel::SetAutoSize)
+        .Prop("FocusControl", &TCustomLabel::FocusControl, &TCustomLabel::SetFocusControl)
+        .Prop("Layout", &TCustomLabel::Layout, &TCustomLabel::SetLayout)
+        .Prop("ShowAccelChar", &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar)
+        .Prop("Transparent", &TCustomLabel::Transparent, &TCustomLabel::SetTransparent)
+        .Prop("WordWrap", &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap)
+        .Message(CM_TEXTCHANGED, &TCustomLabel::CMTextChanged)
+        .Message(CM_FONTCHANGED, &TCustomLabel::CMFontChanged)
+        .Message(CM_DIALOGCHAR, &TCustomLabel::CMDialogChar);
+}
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+    controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csOpaque, csReplicatable};
+    width_ = 65;
+    height_ = 17;
+}
+
+UINT TCustomLabel::DrawStyle() const {
+    static const UINT alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    return DT_EXPANDTABS | (wordWrap_ ? UINT(DT_WORDBREAK) : 0u) | alignments[alignment_];
+}
+
+void TCustomLabel::DoDrawText(TRect& Rect, UINT Flags) {
+    AnsiString text = Caption();
+    // An empty caption (or a lone hot-key mark) still measures one line high.
+    if ((Flags & DT_CALCRECT) != 0 && (text.empty() || (showAccelChar_ && text == "&")))
+        text += ' ';
+    if (!showAccelChar_)
+        Flags |= DT_NOPREFIX;
+    Flags = UINT(DrawTextBiDiModeFlags(int(Flags)));
+    TCanvas* c = Canvas();
+    c->SetFont(Font());
+    if (!Enabled() && (Flags & DT_CALCRECT) == 0) {
+        Rect.Offset(1, 1);
+        c->Font()->SetColor(clBtnHighlight);
+        DrawTextA(c->Handle(), text.c_str(), int(text.size()), &Rect, Flags);
+        Rect.Offset(-1, -1);
+        c->Font()->SetColor(clBtnShadow);
+    }
+    DrawTextA(c->Handle(), text.c_str(), int(text.size()), &Rect, Flags);
+}
+
+void TCustomLabel::Paint() {
+    TCanvas* c = Canvas();
+    TRect client = ClientRect();
+    if (!Transparent()) {
+        c->Brush()->SetColor(Color());
+        c->Brush()->SetStyle(bsSolid);
+        c->FillRect(client);
+    }
+    c->Brush()->SetStyle(bsClear);
+    TRect r = client;
+    if (layout_ != tlTop) {
+        TRect measured = client;
+        DoDrawText(measured, DrawStyle() | DT_CALCRECT);
+        int free = client.Height() - measured.Height();
+        r.Offset(0, layout_ == tlBottom ? free : free / 2);
+    }
+    DoDrawText(r, DrawStyle());
+}
+
+void TCustomLabel::AdjustBounds() {
+    if (!autoSize_ || ComponentState().Contains(csLoading) || ComponentState().Contains(csReading))
+        return;
+    // Measured on a screen context: the label may have no parent window yet.
+    AnsiString text = Caption();
+    if (text.empty() || (showAccelChar_ && text == "&"))
+        text += ' ';
+    TRect r(0, 0, wordWrap_ ? Width() : 0, 0);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    UINT flags = DT_EXPANDTABS | DT_CALCRECT | (wordWrap_ ? UINT(DT_WORDBREAK) : 0u) |
+                 (showAccelChar_ ? 0u : UINT(DT_NOPREFIX));
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, flags);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    int x = Left();
+    if (alignment_ == taRightJustify)
+        x += Width() - r.right;
+    SetBounds(x, Top(), r.right, r.bottom);
+}
+
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TCustomLabel::CMTextChanged(TMessage&) {
+    Invalidate();
+    AdjustBounds();
+}
+
+void TCustomLabel::CMFontChanged(TMessage& Message) {
+    TGraphicControl::CMFontChanged(Message);
+    AdjustBounds();
+}
+
+void TCustomLabel::CMDialogChar(TMessage& Message) {
+    if (focusControl_ == nullptr || !Enabled() || !showAccelChar_ ||
+        !IsAccel(WORD(Message.WParam), Caption()))
+        return;
+    if (focusControl_->CanFocus()) {
+        focusControl_->SetFocus();
+        Message.Result = 1;
+    }
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == focusControl_)
+        focusControl_ = nullptr;
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* Value) {
+    if (Value == focusControl_)
+        return;
+    if (focusControl_ != nullptr)
+        focusControl_->RemoveFreeNotification(this);
+    focusControl_ = Value;
+    if (Value != nullptr)
+        Value->FreeNotification(this);
+}
+
+void TCustomLabel::SetAlignment(TAlignment Value) {
+    if (Value == alignment_)
+        return;
+    alignment_ = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetAutoSize(bool Value) {
+    if (Value == autoSize_)
+        return;
+    autoSize_ = Value;
+    AdjustBounds();
+}
+
+void TCustomLabel::SetLayout(TTextLayout Value) {
+    if (Value == layout_)
+        return;
+    layout_ = Value;
+    Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool Value) {
+    if (Value == wordWrap_)
+        return;
+    wordWrap_ = Value;
+    AdjustBounds();
+    Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool Value) {
+    if (Value == Transparent())
+        return;
+    if (Value)
+        controlStyle_.Exclude(csOpaque);
+    else
+        controlStyle_.Include(csOpaque);
+    Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool Value) {
+    if (Value == showAccelChar_)
+        return;
+    showAccelChar_ = Value;
+    AdjustBounds();
+    Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-// Components of plain forms that do not wrap a system control: image, shape, bevel, panel and timer.
+// Components of plain forms that do not wrap a system control: label, image, shape, bevel, panel and
+// timer.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,62 @@ using TPanelBevel = TBevelCut;
 // Lines of Width pixels around Rect (TopColor on the top and left, BottomColor on the bottom and right);
 // Rect shrinks by Width on every side.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+
+// Text painted on the parent's window. With AutoSize the label takes the size of its text (keeping its
+// width when WordWrap is set, and its right edge when right-aligned); Layout places the text vertically.
+// A transparent label leaves what lies below it; an opaque one fills itself with its colour. The hot key
+// of the caption ("&Porta") focuses FocusControl when ShowAccelChar is set.
+class TCustomLabel : public TGraphicControl {
+    VCL_CLASS(TCustomLabel, TGraphicControl)
+public:
+    explicit TCustomLabel(TComponent* AOwner);
+
+    TAlignment Alignment() const { return alignment_; }
+    void SetAlignment(TAlignment Value);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool Value);
+    TTextLayout Layout() const { return layout_; }
+    void SetLayout(TTextLayout Value);
+    bool WordWrap() const { return wordWrap_; }
+    void SetWordWrap(bool Value);
+    bool Transparent() const { return !controlStyle_.Contains(csOpaque); }
+    void SetTransparent(bool Value);
+    bool ShowAccelChar() const { return showAccelChar_; }
+    void SetShowAccelChar(bool Value);
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* Value);
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void Loaded() override;
+
+protected:
+    void Paint() override;
+    // Sizes the label to its text when AutoSize is set (not while it is being read).
+    virtual void AdjustBounds();
+    // DrawText with the label's font and the flags (DT_CALCRECT measures into Rect); a disabled label
+    // draws its text embossed.
+    void DoDrawText(TRect& Rect, UINT Flags);
+    void CMTextChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void CMDialogChar(TMessage& Message);
+
+private:
+    static void DescribeClass(TClassBuilder<TCustomLabel>& c);
+    UINT DrawStyle() const;
+
+    TAlignment alignment_ = taLeftJustify;
+    bool autoSize_ = true;
+    TTextLayout layout_ = tlTop;
+    bool wordWrap_ = false;
+    bool showAccelChar_ = true;
+    TWinControl* focusControl_ = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+    VCL_CLASS(TLabel, TCustomLabel)
+public:
+    explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+};
 
 class TImage : public TGraphicControl {
     VCL_CLASS(TImage, TGraphicControl)

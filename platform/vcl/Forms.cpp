@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/rtl/Resources.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormStream.h"
 
 namespace vcl {
@@ -1666,6 +1667,22 @@ void TApplication::HintTimerExpired() {
     hintWindow_->ActivateHint(r, text);
     hintShowing_ = true;
     StartHintTimer(hintHidePause_);
+}
+
+AnsiString GetHotKey(const AnsiString& Text) {
+    for (size_t i = 0; i + 1 < Text.size(); ++i) {
+        if (Text[i] != '&')
+            continue;
+        if (Text[i + 1] != '&')
+            return AnsiString(1, Text[i + 1]);
+        ++i;
+    }
+    return AnsiString();
+}
+
+bool IsAccel(WORD VK, const AnsiString& Str) {
+    AnsiString key = GetHotKey(Str);
+    return !key.empty() && VK != 0 && VK <= 0xFF && AnsiCompareText(AnsiString(1, char(VK)), key) == 0;
 }
 
 } // namespace vcl

@@ -470,6 +470,11 @@ private:
 extern TGlobalObject<TApplication> Application;
 extern TGlobalObject<TScreen> Screen;
 
+// The character after the single '&' of a caption ("&&" is a plain '&'), or an empty string.
+AnsiString GetHotKey(const AnsiString& Text);
+// True when the key is the caption's hot key, without regard to case.
+bool IsAccel(WORD VK, const AnsiString& Str);
+
 // Frees the forms (each form's window first, then its components) and the application. Call it when Run
 // returns, before the program's static objects go.
 void DoneApplication();

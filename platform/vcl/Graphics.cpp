@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/vcl/Jpeg.h"
+#include "platform/win32/gdi_image.h"
 #include "platform/win32/user.h"
 
 namespace vcl {
@@ -609,7 +610,8 @@ TCanvas::~TCanvas() {
 }
 
 HDC TCanvas::Handle() {
-    RequiredState(HandleValid);
+    // The font, pen and brush are selected as well, so that a caller's own GDI calls draw with them.
+    RequiredState(HandleValid | FontValid | PenValid | BrushValid);
     return handle_;
 }
 
@@ -1721,60 +1723,23 @@ namespace {
     throw EInvalidGraphic("Icon image is not valid");
 }
 
-// Builds the icon from one ICO image (a bitmap whose height counts the colour image and the mask).
-HICON MakeIcon(const uint8_t* p, size_t n, int& width, int& height) {
-    if (n < 40 || Get32(p) != 40)
-        InvalidIcon();
-    int w = int32_t(Get32(p + 4));
-    int h2 = int32_t(Get32(p + 8));
-    int bits = Get16(p + 14);
-    uint32_t compression = Get32(p + 16);
-    uint32_t clrUsed = Get32(p + 32);
-    if (w <= 0 || w > 1024 || h2 <= 0 || h2 > 2048 || compression != BI_RGB)
-        InvalidIcon();
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
-        InvalidIcon();
-    int h = h2 / 2;
-    if (h <= 0)
-        InvalidIcon();
-    size_t pos = 40;
-    std::vector<RGBQUAD> table;
-    if (bits <= 8) {
-        size_t count = clrUsed ? std::min<uint32_t>(clrUsed, 1u << bits) : (1u << bits);
-        if (pos + count * 4 > n)
-            InvalidIcon();
-        for (size_t i = 0; i < count; ++i)
-            table.push_back(RGBQUAD{p[pos + i * 4], p[pos + i * 4 + 1], p[pos + i * 4 + 2], 0});
-        pos += count * 4;
+// The width and height of an icon's image.
+SIZE IconImageSize(HICON icon) {
+    SIZE size{0, 0};
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return size;
+    BITMAP bm{};
+    HBITMAP measure = info.hbmColor ? info.hbmColor : info.hbmMask;
+    if (measure && GetObjectA(measure, sizeof bm, &bm)) {
+        size.cx = bm.bmWidth;
+        size.cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
     }
-    size_t colourStride = size_t(StrideOf(w, bits));
-    size_t maskStride = size_t(StrideOf(w, 1));
-    if (pos + colourStride * size_t(h) > n)
-        InvalidIcon();
-    void* colourBits = nullptr;
-    HBITMAP colour = NewSection(w, h, bits, table, &colourBits);
-    if (!colour)
-        InvalidIcon();
-    std::memcpy(colourBits, p + pos, colourStride * size_t(h));
-    pos += colourStride * size_t(h);
-    void* maskBits = nullptr;
-    HBITMAP mask = NewSection(w, h, 1, DefaultTable(1), &maskBits);
-    if (!mask) {
-        DeleteObject(colour);
-        InvalidIcon();
-    }
-    // A missing mask (some 32-bit icons leave it out) means every pixel shows.
-    if (pos + maskStride * size_t(h) <= n)
-        std::memcpy(maskBits, p + pos, maskStride * size_t(h));
-    ICONINFO info{TRUE, 0, 0, mask, colour};
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(colour);
-    DeleteObject(mask);
-    if (!icon)
-        InvalidIcon();
-    width = w;
-    height = h;
-    return icon;
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return size;
 }
 
 } // namespace
@@ -1810,19 +1775,9 @@ void TIcon::SetHandle(HICON Value) {
         return;
     Clear();
     handle_ = Value;
-    ICONINFO info{};
-    if (Value && GetIconInfo(Value, &info)) {
-        BITMAP bm{};
-        HBITMAP measure = info.hbmColor ? info.hbmColor : info.hbmMask;
-        if (measure && GetObjectA(measure, sizeof bm, &bm)) {
-            width_ = bm.bmWidth;
-            height_ = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
-        }
-        if (info.hbmColor)
-            DeleteObject(info.hbmColor);
-        if (info.hbmMask)
-            DeleteObject(info.hbmMask);
-    }
+    SIZE size = IconImageSize(Value);
+    width_ = size.cx;
+    height_ = size.cy;
     Changed(this);
 }
 
@@ -1863,38 +1818,24 @@ void TIcon::LoadFromStream(TStream& Stream) {
         InvalidIcon();
     std::vector<uint8_t> data(static_cast<size_t>(remaining));
     Stream.ReadBuffer(data.data(), int32_t(data.size()));
-    const uint8_t* p = data.data();
-    size_t n = data.size();
-    if (Get16(p) != 0 || (Get16(p + 2) != 1 && Get16(p + 2) != 2))
-        InvalidIcon();
-    int count = Get16(p + 4);
-    if (count == 0 || 6 + size_t(count) * 16 > n)
+    // The image nearest the system icon size, at its own size (the platform's reader breaks ties
+    // towards more colours).
+    std::vector<SIZE> sizes = platform::gdi::IconSizes(data.data(), data.size());
+    if (sizes.empty())
         InvalidIcon();
     int want = GetSystemMetrics(SM_CXICON);
-    int best = -1;
-    long bestScore = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* e = p + 6 + i * 16;
-        uint32_t size = Get32(e + 8), offset = Get32(e + 12);
-        if (offset >= n || size > n - offset || size < 40 || Get32(p + offset) != 40)
-            continue; // PNG images and broken entries are skipped
-        int w = e[0] ? e[0] : 256;
-        int bits = Get16(p + offset + 14);
-        long score = -long(std::abs(w - want)) * 64 + bits;
-        if (best < 0 || score > bestScore) {
-            best = i;
-            bestScore = score;
-        }
-    }
-    if (best < 0)
+    SIZE best = sizes.front();
+    for (const SIZE& s : sizes)
+        if (std::abs(s.cx - want) < std::abs(best.cx - want))
+            best = s;
+    HICON icon = platform::gdi::ReadIconFile(data.data(), data.size(), best.cx, best.cy);
+    if (!icon)
         InvalidIcon();
-    const uint8_t* e = p + 6 + best * 16;
-    int w = 0, h = 0;
-    HICON icon = MakeIcon(p + Get32(e + 12), Get32(e + 8), w, h);
+    SIZE size = IconImageSize(icon);
     Clear();
     handle_ = icon;
-    width_ = w;
-    height_ = h;
+    width_ = size.cx;
+    height_ = size.cy;
     data_ = std::move(data);
     Changed(this);
 }

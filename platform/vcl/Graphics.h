@@ -281,6 +281,7 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
+    // The device context, with the canvas's font, pen and brush selected into it.
     HDC Handle();
     // Points the canvas at another device context (0: none); the objects it selected into the previous
     // one are taken out first.
