@@ -370,3 +370,35 @@ TEST_F(Forms, TheProgramsIconComesFromItsResources) {
               Application->Icon()->Handle())
         << "a form without an icon of its own shows the program's";
 }
+
+TEST_F(Forms, ScreenCursorOverridesTheControlsAndTheScreenKnowsItsFonts) {
+    TForm* f = NewForm("F");
+    f->SetBorderStyle(bsNone);
+    f->SetBounds(0, 0, 200, 100);
+    f->SetCursor(crHandPoint);
+    f->Show();
+    Pump();
+    SetCursorPos(50, 50);
+    auto cursorOverForm = [&] {
+        SendMessageA(f->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(f->Handle()),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorOverForm(), LoadCursorA(nullptr, IDC_HAND));
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT)) << "shown at once";
+    EXPECT_EQ(cursorOverForm(), LoadCursorA(nullptr, IDC_WAIT)) << "and over every control";
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(cursorOverForm(), LoadCursorA(nullptr, IDC_HAND));
+
+    TStrings* fonts = Screen->Fonts();
+    EXPECT_GE(fonts->IndexOf("Tahoma"), 0);
+    EXPECT_GE(fonts->IndexOf("MS Sans Serif"), 0);
+    for (int i = 1; i < fonts->Count(); ++i)
+        EXPECT_LT(AnsiCompareText(fonts->Strings(i - 1), fonts->Strings(i)), 0) << "sorted";
+    NONCLIENTMETRICSA ncm{};
+    ncm.cbSize = sizeof ncm;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0));
+    EXPECT_EQ(Screen->MenuFont()->Name(), AnsiString(ncm.lfMenuFont.lfFaceName));
+    EXPECT_EQ(Screen->MenuFont()->Height(), ncm.lfMenuFont.lfHeight);
+}

@@ -611,6 +611,66 @@ TEST_F(Graphics, IconsReadTheirFileDrawThroughTheirMaskAndWriteTheFileBack) {
     }
 }
 
+TEST_F(Graphics, IconsTakeTheImageNearestTheSystemSizeAtItsOwnSize) {
+    // Three one-colour 32-bit images in one file; the system icon is 32 pixels.
+    struct Image {
+        int size;
+        TColor colour;
+    };
+    auto fileOf = [](const std::vector<Image>& images) {
+        std::vector<std::vector<uint8_t>> bodies;
+        for (const Image& im : images) {
+            std::vector<uint8_t> body = InfoHeader(im.size, im.size * 2, 32, BI_RGB, 0);
+            for (int i = 0; i < im.size * im.size; ++i)
+                for (uint8_t b :
+                     {uint8_t(im.colour >> 16), uint8_t(im.colour >> 8), uint8_t(im.colour), uint8_t(255)})
+                    body.push_back(b);
+            body.resize(body.size() + size_t(((im.size + 31) / 32) * 4 * im.size), 0);
+            bodies.push_back(body);
+        }
+        std::vector<uint8_t> file;
+        Put16(file, 0);
+        Put16(file, 1);
+        Put16(file, unsigned(images.size()));
+        uint32_t offset = uint32_t(6 + 16 * images.size());
+        for (size_t i = 0; i < images.size(); ++i) {
+            for (uint8_t b : {uint8_t(images[i].size), uint8_t(images[i].size), uint8_t(0), uint8_t(0)})
+                file.push_back(b);
+            Put16(file, 1);
+            Put16(file, 32);
+            Put32(file, uint32_t(bodies[i].size()));
+            Put32(file, offset);
+            offset += uint32_t(bodies[i].size());
+        }
+        for (const auto& body : bodies)
+            file.insert(file.end(), body.begin(), body.end());
+        return file;
+    };
+    struct Case {
+        std::vector<Image> images;
+        int size;
+        TColor colour;
+    };
+    const Case cases[] = {
+        {{{16, clRed}, {32, clBlue}, {48, clLime}}, 32, clBlue},
+        {{{48, clLime}, {16, clRed}}, 48, clLime},
+        {{{16, clRed}}, 16, clRed},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream s = StreamOf(fileOf(c.images));
+        TIcon icon;
+        icon.LoadFromStream(s);
+        EXPECT_EQ(icon.Width(), c.size);
+        EXPECT_EQ(icon.Height(), c.size);
+        TBitmap target;
+        target.SetPixelFormat(pf24bit);
+        target.SetSize(64, 64);
+        target.Canvas()->Draw(0, 0, &icon);
+        EXPECT_EQ(target.Canvas()->Pixels(c.size - 1, c.size - 1), c.colour) << c.size;
+        EXPECT_EQ(target.Canvas()->Pixels(c.size, c.size), clWhite) << "drawn at its own size";
+    }
+}
+
 TEST_F(Graphics, TransparentBitmapsLeaveTheirKeyColourOut) {
     auto b = Sample(pf24bit); // bottom-left is black: the automatic key
     b->SetTransparent(true);

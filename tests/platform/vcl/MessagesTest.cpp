@@ -399,8 +399,16 @@ TEST_F(Messages, MouseWheelGoesToTheFocusedControlAndUpItsParents) {
         log.push_back("form");
         handled = true;
     };
-    SendMessageA(b->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(200, 50));
+    std::vector<WPARAM> wheels;
+    Intercept watch(inner, [&](TMessage& m, const TWndMethod& next) {
+        if (m.Msg == CM_MOUSEWHEEL)
+            wheels.push_back(m.WParam);
+        next(m);
+    });
+    SendMessageA(b->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WORD(-120)), MAKELPARAM(200, 50));
     EXPECT_EQ(log, (std::vector<std::string>{"inner -120", "A -120"}));
+    EXPECT_EQ(wheels, (std::vector<WPARAM>{MAKEWPARAM(WORD(TShiftState{ssShift}.ToMask()), WORD(-120))}))
+        << "CM_MOUSEWHEEL carries the shift state and the delta to the focused control";
 }
 
 TEST_F(Messages, HintsShowAfterThePauseAndGoWithTheMouse) {
@@ -445,4 +453,82 @@ TEST_F(Messages, CharactersTheFocusedControlDoesNotWantGoToEveryControlAsDialogC
     Application->ProcessMessages();
     EXPECT_EQ(b->notes, (std::vector<std::string>{"CM_DIALOGCHAR z"}));
     EXPECT_EQ(pressed, (std::vector<std::string>{"z"}));
+}
+
+TEST(MessageNumbers, TheLibrarysMessagesKeepTheirNumbers) {
+    // Handlers written against the numbers themselves (the skin engine's) depend on these.
+    const std::pair<UINT, UINT> cases[] = {
+        {CM_BASE, 0xB000},
+        {CM_ACTIVATE, 0xB000},
+        {CM_DEACTIVATE, 0xB001},
+        {CM_DIALOGKEY, 0xB005},
+        {CM_DIALOGCHAR, 0xB006},
+        {CM_FOCUSCHANGED, 0xB007},
+        {CM_VISIBLECHANGED, 0xB00B},
+        {CM_ENABLEDCHANGED, 0xB00C},
+        {CM_COLORCHANGED, 0xB00E},
+        {CM_TEXTCHANGED, 0xB012},
+        {CM_MOUSEENTER, 0xB013},
+        {CM_MOUSELEAVE, 0xB014},
+        {CM_SHOWINGCHANGED, 0xB019},
+        {CM_ENTER, 0xB01A},
+        {CM_EXIT, 0xB01B},
+        {CM_RELEASE, 0xB021},
+        {CM_CONTROLLISTCHANGE, 0xB02C},
+        {CM_RECREATEWND, 0xB033},
+        {CM_MOUSEWHEEL, 0xB043},
+        {CN_BASE, 0xBC00},
+        {CN_KEYDOWN, 0xBD00},
+        {CN_KEYUP, 0xBD01},
+        {CN_CHAR, 0xBD02},
+        {CN_COMMAND, 0xBD11},
+        {CN_NOTIFY, 0xBC4E},
+        {CN_DRAWITEM, 0xBC2B},
+        {CN_CTLCOLORSTATIC, 0xBD38},
+    };
+    for (const auto& [value, number] : cases)
+        EXPECT_EQ(value, number) << std::hex << number;
+}
+
+TEST_F(Messages, FocusMessagesGoOutOfTheOldControlThenIntoTheNewOneThenToTheForm) {
+    auto* inner = new TProbe(form);
+    inner->SetName("Inner");
+    inner->SetParent(a);
+    inner->SetBounds(5, 5, 20, 20);
+    auto* other = new TForm(Application, 0);
+    other->SetName("Other");
+    other->SetBounds(500, 0, 100, 100);
+    Pump();
+    b->SetFocus();
+    std::vector<std::string> log;
+    std::vector<std::unique_ptr<Intercept>> watches;
+    const std::pair<UINT, const char*> names[] = {{CM_ENTER, "enter"},
+                                                  {CM_EXIT, "exit"},
+                                                  {CM_FOCUSCHANGED, "focus changed"},
+                                                  {CM_ACTIVATE, "activate"},
+                                                  {CM_DEACTIVATE, "deactivate"}};
+    for (TControl* c : std::vector<TControl*>{form, a, b, inner, other}) {
+        std::string who = c == form ? "form" : c->Name().c_str();
+        watches.push_back(
+            std::make_unique<Intercept>(c, [&log, &names, who](TMessage& m, const TWndMethod& next) {
+                for (const auto& [msg, name] : names)
+                    if (m.Msg == msg)
+                        log.push_back(who + ": " + name);
+                next(m);
+            }));
+    }
+    inner->SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"B: exit", "A: enter", "Inner: enter", "form: focus changed",
+                                             "A: focus changed", "Inner: focus changed", "B: focus changed"}))
+        << "the form broadcasts the change to its controls";
+
+    log.clear();
+    other->Show();
+    EXPECT_EQ(log, (std::vector<std::string>{"form: deactivate", "Other: activate"}))
+        << "the focus leaving a form deactivates it before the next one activates";
+    log.clear();
+    form->SetFocus();
+    EXPECT_EQ(log, (std::vector<std::string>{"Other: deactivate", "form: activate"}))
+        << "the control focused inside the form did not change";
+    EXPECT_TRUE(inner->Focused()) << "a form activated again focuses the control it had";
 }
