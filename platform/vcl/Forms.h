@@ -344,7 +344,8 @@ public:
     // The message in a box with the title, the icon of an error, an OK button; a period is added when
     // the text does not end in one.
     void ShowException(Exception* E);
-    // A message box owned by the active form (or the application window) with the other windows disabled.
+    // A message box owned by the application window, with the program's other windows disabled while it is
+    // up; the window that was active is active again afterwards.
     int MessageBox(const char* Text, const char* Caption, UINT Flags);
 
     const AnsiString& Title() const;

@@ -362,6 +362,9 @@ TEST_F(FormStream, ADerivedFormReadsItsAncestorsStreamFirst) {
     Left = 1
     Shape = bsTopLine
   end
+  inline Holder1: TPanel
+    Caption = 'Inline'
+  end
 end
 )");
     TDerivedForm* form = nullptr;
@@ -371,6 +374,10 @@ end
     ASSERT_NE(form->Bevel1, nullptr);
     EXPECT_EQ(form->Bevel1->Shape(), bsTopLine);
     EXPECT_NE(form->Thing1, nullptr);
+    auto* holder = dynamic_cast<TPanel*>(form->FindComponent("Holder1"));
+    ASSERT_NE(holder, nullptr) << "an inline component not in the ancestor is made as a new one";
+    EXPECT_EQ(holder->Parent(), form);
+    EXPECT_EQ(holder->Caption(), "Inline");
 }
 
 TEST_F(FormStream, AFormClassWithoutAStreamIsRefused) {

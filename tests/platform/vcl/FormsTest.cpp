@@ -402,3 +402,31 @@ TEST_F(Forms, ScreenCursorOverridesTheControlsAndTheScreenKnowsItsFonts) {
     EXPECT_EQ(Screen->MenuFont()->Name(), AnsiString(ncm.lfMenuFont.lfFaceName));
     EXPECT_EQ(Screen->MenuFont()->Height(), ncm.lfMenuFont.lfHeight);
 }
+
+TEST_F(Forms, ApplicationMessageBoxDisablesTheFormsAndGivesTheAnswer) {
+    TForm* f = NewForm("F");
+    f->Show();
+    bool formEnabledInside = true;
+    vcl::detail::MessageBoxHook = [&](HWND owner, const char* text, const char* caption, UINT flags) {
+        formEnabledInside = IsWindowEnabled(f->Handle()) != FALSE;
+        boxes.push_back(vcltest::Box{owner, text, caption, flags});
+        return IDNO;
+    };
+    EXPECT_EQ(Application->MessageBox("Deseja sair?", "Ferrinax2", MB_YESNO | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, Application->Handle());
+    EXPECT_EQ(boxes[0].text, "Deseja sair?");
+    EXPECT_EQ(boxes[0].caption, "Ferrinax2");
+    EXPECT_EQ(boxes[0].flags, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_FALSE(formEnabledInside);
+    EXPECT_TRUE(IsWindowEnabled(f->Handle()));
+    EXPECT_EQ(GetActiveWindow(), f->Handle()) << "the form is active again";
+
+    // Without a title of its own the program is called by its file name, without the extension, the
+    // first letter kept and the rest in lower case.
+    char path[1024] = {0};
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    EXPECT_EQ(Application->ExeName(), AnsiString(path, n));
+    AnsiString name = ExtractFileName(Application->ExeName());
+    EXPECT_EQ(Application->Title(), name.substr(0, 1) + AnsiLowerCase(name.substr(1)));
+}
