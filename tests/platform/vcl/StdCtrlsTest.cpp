@@ -1,0 +1,593 @@
+// The standard controls driven as a user drives them: the mouse and the keyboard through input scripts on
+// the headless screen.
+#include "platform/vcl/StdCtrls.h"
+#include "platform/display/Drive.h"
+#include "platform/testing/PlatformTest.h"
+#include "platform/vcl/FormStream.h"
+#include "platform/vcl/Forms.h"
+
+#include <string>
+#include <vector>
+
+using namespace vcl;
+using namespace platform::testing;
+
+namespace {
+
+class StdControls : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        form = new TForm(Application, 0);
+        form->SetName("FTeste");
+        form->SetCaption("Teste");
+        form->SetBounds(50, 50, 420, 320);
+    }
+    void TearDown() override {
+        DoneApplication();
+        PlatformTest::TearDown();
+    }
+
+    template <class T> T* Add(const char* name, int left, int top, TWinControl* parent = nullptr) {
+        T* c = new T(form);
+        c->SetName(name);
+        c->SetParent(parent ? parent : form);
+        c->SetLeft(left);
+        c->SetTop(top);
+        return c;
+    }
+    void ShowForm() {
+        form->Show();
+        RunUntilIdle();
+    }
+    // Keys and text go through the program's own message loop, which hands dialog keys (Enter, Esc,
+    // Tab, accelerators) to the forms.
+    static void Deliver() {
+        Application->ProcessMessages();
+        RunUntilIdle();
+    }
+    static void Keys(const std::string& spec) {
+        std::string error;
+        ASSERT_TRUE(platform::display::drive::PressKeys(spec, error)) << error;
+        Deliver();
+    }
+    static void Type(const std::string& ansi) {
+        platform::display::drive::TypeText(ansi);
+        Deliver();
+    }
+    TNotifyEvent Count(int& counter) {
+        return [&counter](TObject*) { ++counter; };
+    }
+
+    TForm* form = nullptr;
+};
+
+DWORD ButtonType(TWinControl* c) {
+    return DWORD(GetWindowLongA(c->Handle(), GWL_STYLE)) & BS_TYPEMASK;
+}
+
+std::string WindowText(HWND h) {
+    char buf[512] = {};
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+}
+
+// A screen point inside an item of a list window.
+POINT ItemPoint(HWND list, int index) {
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    return p;
+}
+
+} // namespace
+
+// ---- buttons ----
+
+TEST_F(StdControls, AClickedButtonFiresOnClickAndEndsAModalFormWithItsModalResult) {
+    auto* ok = Add<TButton>("BtConfirmar", 20, 200);
+    ok->SetCaption("&Confirmar");
+    ok->SetModalResult(mrOk);
+    auto* other = Add<TButton>("BtOutro", 120, 200);
+    other->SetCaption("Outro");
+    int okClicks = 0, otherClicks = 0;
+    ok->OnClick = Count(okClicks);
+    other->OnClick = [&](TObject*) {
+        ++otherClicks;
+        EXPECT_EQ(form->ModalResult(), mrNone) << "a button without a result leaves the form open";
+    };
+    auto& answer =
+        Dialogs().WhenWindow("Teste").Do([](HWND) { Click(Target::Name("BtOutro")); }).Press("Confirmar");
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(answer.Used());
+    EXPECT_EQ(okClicks, 1);
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(StdControls, EnterClicksTheActiveButtonAndEscTheCancelButton) {
+    auto* edit = Add<TEdit>("EdNome", 20, 20);
+    auto* ok = Add<TButton>("BtOk", 20, 200);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = Add<TButton>("BtCancelar", 120, 200);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    auto* other = Add<TButton>("BtOutro", 220, 200);
+    std::vector<std::string> clicks;
+    for (TButton* b : {ok, cancel, other})
+        b->OnClick = [&clicks](TObject* s) { clicks.push_back(static_cast<TButton*>(s)->Name()); };
+    ShowForm();
+
+    struct Case {
+        TWinControl* focus;
+        const char* keys;
+        std::string clicked;
+        TModalResult result;
+    } cases[] = {
+        {edit, "Enter", "BtOk", mrOk},          {edit, "Esc", "BtCancelar", mrCancel},
+        {other, "Enter", "BtOutro", mrNone}, // the focused button is the one Enter clicks
+        {other, "Esc", "BtCancelar", mrCancel}, {edit, "Shift+Enter", "", mrNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " in " + c.focus->Name());
+        clicks.clear();
+        form->SetModalResult(mrNone);
+        c.focus->SetFocus();
+        RunUntilIdle();
+        Keys(c.keys);
+        EXPECT_EQ(clicks,
+                  c.clicked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.clicked});
+        EXPECT_EQ(form->ModalResult(), c.result);
+    }
+
+    // The default frame follows the focus: on a focused button, else on the Default one.
+    other->SetFocus();
+    RunUntilIdle();
+    EXPECT_EQ(ButtonType(other), DWORD(BS_DEFPUSHBUTTON));
+    EXPECT_EQ(ButtonType(ok), DWORD(BS_PUSHBUTTON));
+    EXPECT_FALSE(ok->Active());
+    edit->SetFocus();
+    RunUntilIdle();
+    EXPECT_EQ(ButtonType(other), DWORD(BS_PUSHBUTTON));
+    EXPECT_EQ(ButtonType(ok), DWORD(BS_DEFPUSHBUTTON));
+    ok->SetDefault(false);
+    EXPECT_EQ(ButtonType(ok), DWORD(BS_PUSHBUTTON));
+    clicks.clear();
+    Keys("Enter");
+    EXPECT_TRUE(clicks.empty());
+}
+
+// ---- edits ----
+
+TEST_F(StdControls, TypingIntoAnEditStopsAtMaxLengthAndEveryChangeIsReported) {
+    auto* edit = Add<TEdit>("EdFormaPagamento", 20, 20);
+    edit->SetMaxLength(5);
+    std::vector<std::string> changes;
+    std::string pressed;
+    edit->OnChange = [&](TObject*) { changes.push_back(edit->Text()); };
+    edit->OnKeyPress = [&](TObject*, char& key) {
+        pressed += key;
+        if (key == 'x')
+            key = '\0'; // a handler may refuse a key
+    };
+    EXPECT_EQ(edit->Text(), "EdFormaPagamento") << "a control made in code shows its name";
+    edit->SetText("");
+    changes.clear();
+    ShowForm();
+
+    Click(Target::Name("EdFormaPagamento"));
+    Type("12x34567");
+    EXPECT_EQ(edit->Text(), "12345");
+    EXPECT_EQ(pressed, "12x34567");
+    EXPECT_EQ(changes, (std::vector<std::string>{"1", "12", "123", "1234", "12345"}));
+    EXPECT_TRUE(edit->Modified());
+
+    // Text set in code is not limited and is reported as well.
+    changes.clear();
+    edit->SetText("Dinheiro e cheque");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Dinheiro e cheque"}));
+    EXPECT_FALSE(edit->Modified());
+
+    edit->SetSelStart(9);
+    edit->SetSelLength(1);
+    EXPECT_EQ(edit->SelText(), "e");
+    edit->SetSelText("&");
+    EXPECT_EQ(edit->Text(), "Dinheiro & cheque");
+
+    edit->SetReadOnly(true);
+    edit->SetText("");
+    Type("abc");
+    EXPECT_EQ(edit->Text(), "");
+    edit->SetReadOnly(false);
+    edit->SetPasswordChar('*');
+    EXPECT_EQ(SendMessageA(edit->Handle(), EM_GETPASSWORDCHAR, 0, 0), '*');
+}
+
+TEST_F(StdControls, EnterAndExitFollowTheFocusAndAutoSelectSelectsTheText) {
+    auto* a = Add<TEdit>("EdA", 20, 20);
+    auto* b = Add<TEdit>("EdB", 20, 60);
+    std::vector<std::string> events;
+    a->OnEnter = [&](TObject*) { events.push_back("enter A"); };
+    a->OnExit = [&](TObject*) { events.push_back("exit A"); };
+    b->OnEnter = [&](TObject*) { events.push_back("enter B"); };
+    a->SetText("abc");
+    b->SetText("defg");
+    ShowForm();
+    a->SetFocus();
+    RunUntilIdle();
+    events.clear();
+    Keys("Tab");
+    EXPECT_EQ(events, (std::vector<std::string>{"exit A", "enter B"}));
+    EXPECT_EQ(b->SelLength(), 4) << "entering by keyboard selects the whole text";
+}
+
+TEST_F(StdControls, MemoLinesAreALiveListOverTheWindow) {
+    auto* memo = Add<TMemo>("MemoSt3", 20, 20);
+    memo->SetWordWrap(false);
+    memo->SetWidth(300);
+    TStrings* lines = memo->Lines();
+    lines->Clear();
+
+    // Before the window exists the lines live in the text.
+    lines->Add("Enviando Comando");
+    lines->Add("OK");
+    EXPECT_EQ(memo->Text(), "Enviando Comando\r\nOK");
+    ShowForm();
+    EXPECT_EQ(WindowText(memo->Handle()), "Enviando Comando\r\nOK");
+
+    int changes = 0;
+    memo->OnChange = Count(changes);
+    lines->Add("Retorno: 0");
+    EXPECT_EQ(WindowText(memo->Handle()), "Enviando Comando\r\nOK\r\nRetorno: 0") << "an Add shows at once";
+    EXPECT_GE(changes, 1);
+    lines->Insert(0, "Início"_ansi);
+    lines->Delete(2);
+    (*lines)[1] = "ENVIANDO";
+    EXPECT_EQ(memo->Text(), "Início\r\nENVIANDO\r\nRetorno: 0"_ansi);
+
+    // What the user types is in the list at once.
+    Click(Target::Name("MemoSt3"));
+    Keys("Ctrl+End");
+    Type("\rST1=0");
+    ASSERT_EQ(lines->Count(), 4);
+    EXPECT_EQ(lines->Strings(3), "ST1=0");
+    EXPECT_EQ(lines->Text(), "Início\r\nENVIANDO\r\nRetorno: 0\r\nST1=0\r\n"_ansi);
+
+    // A trailing line break does not make an empty last line; Clear empties the window.
+    memo->SetText("a\r\nb\r\n");
+    EXPECT_EQ(lines->Count(), 2);
+    lines->Add("c");
+    EXPECT_EQ(memo->Text(), "a\r\nb\r\nc\r\n");
+    EXPECT_THROW(lines->Strings(3), EStringListError);
+    lines->Clear();
+    EXPECT_EQ(WindowText(memo->Handle()), "");
+    EXPECT_EQ(lines->Count(), 0);
+
+    // The lines survive a window recreated for a style change.
+    lines->Add("kept");
+    memo->SetScrollBars(ssVertical);
+    EXPECT_TRUE(GetWindowLongA(memo->Handle(), GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(lines->Strings(0), "kept");
+}
+
+TEST_F(StdControls, AMemoTakesReturnsUnlessToldNotToAndThenTheDefaultButtonGetsThem) {
+    auto* memo = Add<TMemo>("Memo1", 20, 20);
+    memo->Lines()->Clear();
+    auto* ok = Add<TButton>("BtOk", 20, 200);
+    ok->SetDefault(true);
+    int clicks = 0;
+    ok->OnClick = Count(clicks);
+    ShowForm();
+    Click(Target::Name("Memo1"));
+    Type("a\rb");
+    EXPECT_EQ(memo->Lines()->Count(), 2);
+    EXPECT_EQ(clicks, 0);
+    memo->SetWantReturns(false);
+    Type("\r");
+    EXPECT_EQ(memo->Text(), "a\r\nb");
+    EXPECT_EQ(clicks, 1);
+}
+
+// ---- combo boxes ----
+
+TEST_F(StdControls, AComboIsPickedByMouseAndByKeyboard) {
+    auto* combo = Add<TComboBox>("CbGuilhotina", 20, 20);
+    combo->SetStyle(csDropDownList);
+    combo->SetDropDownCount(3);
+    for (const char* s :
+         {"ATIVA CORTE TOTAL", "DESATIVA CORTE TOTAL", "ATIVA GUILHOTINA", "DESATIVA GUILHOTINA"})
+        combo->Items()->Add(s);
+    combo->SetItemIndex(1);
+    std::vector<std::string> events;
+    combo->OnChange = [&](TObject*) { events.push_back("change " + combo->Text()); };
+    combo->OnClick = [&](TObject*) { events.push_back("click"); };
+    combo->OnDropDown = [&](TObject*) { events.push_back("dropdown"); };
+    ShowForm();
+    EXPECT_EQ(combo->ItemIndex(), 1) << "the index set before the window exists";
+    EXPECT_EQ(combo->Text(), "DESATIVA CORTE TOTAL");
+
+    Click(Target::Name("CbGuilhotina"));
+    ASSERT_TRUE(combo->DroppedDown());
+    HWND list = combo->ListHandle();
+    RECT lr;
+    GetClientRect(list, &lr);
+    int itemHeight = int(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ((lr.bottom - lr.top) / itemHeight, 3) << "DropDownCount items show";
+    Click(Target::Point(ItemPoint(list, 2).x, ItemPoint(list, 2).y));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(events, (std::vector<std::string>{"dropdown", "click", "change ATIVA GUILHOTINA"}));
+
+    events.clear();
+    int selects = 0;
+    combo->OnSelect = Count(selects);
+    Keys("Down");
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(combo->Text(), "DESATIVA GUILHOTINA");
+    EXPECT_EQ(selects, 1) << "OnSelect takes the pick instead of OnChange";
+    EXPECT_EQ(events, (std::vector<std::string>{"click"}));
+
+    // The text of a list-only combo picks an item; Items are live.
+    combo->SetText("ATIVA CORTE TOTAL");
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    combo->Items()->Add("NOVO");
+    EXPECT_EQ(SendMessageA(combo->Handle(), CB_GETCOUNT, 0, 0), 5);
+    combo->SetStyle(csDropDown);
+    EXPECT_EQ(combo->Items()->Count(), 5) << "items survive the window recreated for the style";
+    EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+TEST_F(StdControls, TypingIntoADropDownComboChangesItsText) {
+    auto* combo = Add<TComboBox>("CbEspacamento", 20, 20);
+    combo->Items()->Add("1");
+    combo->Items()->Add("2");
+    combo->SetText("");
+    std::vector<std::string> changes;
+    combo->OnChange = [&](TObject*) { changes.push_back(combo->Text()); };
+    ShowForm();
+    combo->SetFocus();
+    RunUntilIdle();
+    Type("25");
+    EXPECT_EQ(combo->Text(), "25");
+    EXPECT_EQ(changes, (std::vector<std::string>{"2", "25"}));
+    EXPECT_EQ(combo->ItemIndex(), -1);
+}
+
+// ---- check boxes and radio buttons ----
+
+TEST_F(StdControls, ACheckBoxCyclesItsStatesAndReportsEveryChange) {
+    auto* box = Add<TCheckBox>("CbVincula", 20, 20);
+    box->SetCaption("&Vinc");
+    int clicks = 0;
+    box->OnClick = Count(clicks);
+    ShowForm();
+
+    struct Case {
+        bool allowGrayed;
+        std::vector<TCheckBoxState> states;
+    } cases[] = {
+        {false, {cbChecked, cbUnchecked, cbChecked}},
+        {true, {cbGrayed, cbChecked, cbUnchecked}},
+    };
+    for (const Case& c : cases) {
+        box->SetState(cbUnchecked);
+        box->SetAllowGrayed(c.allowGrayed);
+        clicks = 0;
+        for (TCheckBoxState expected : c.states) {
+            Click(Target::Name("CbVincula"));
+            Advance(1000);
+            EXPECT_EQ(box->State(), expected);
+            EXPECT_EQ(SendMessageA(box->Handle(), BM_GETCHECK, 0, 0), LRESULT(expected));
+        }
+        EXPECT_EQ(clicks, 3);
+    }
+    box->SetAllowGrayed(false);
+    box->SetChecked(false);
+    clicks = 0;
+    Keys("Space");
+    EXPECT_TRUE(box->Checked());
+    box->SetChecked(true);
+    EXPECT_EQ(clicks, 1) << "setting the state it has is no change";
+    box->SetChecked(false);
+    EXPECT_EQ(clicks, 2) << "a change in code reports a click too";
+}
+
+TEST_F(StdControls, ARadioButtonUnchecksTheOthersOfItsParentOnly) {
+    auto* group = Add<TGroupBox>("GbSaida", 200, 20);
+    auto* icms = Add<TRadioButton>("RbICMS", 20, 20);
+    auto* iss = Add<TRadioButton>("RbServico", 20, 50);
+    auto* print = Add<TRadioButton>("RbRelXECF", 10, 20, group);
+    auto* view = Add<TRadioButton>("RbRelXSerial", 10, 50, group);
+    icms->SetChecked(true);
+    print->SetChecked(true);
+    std::vector<std::string> clicks;
+    for (TRadioButton* r : {icms, iss, print, view})
+        r->OnClick = [&clicks](TObject* s) { clicks.push_back(static_cast<TRadioButton*>(s)->Name()); };
+    ShowForm();
+
+    Click(Target::Name("RbServico"));
+    EXPECT_TRUE(iss->Checked());
+    EXPECT_FALSE(icms->Checked());
+    EXPECT_TRUE(print->Checked()) << "another parent is another group";
+    EXPECT_EQ(SendMessageA(icms->Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_TRUE(iss->TabStop());
+    EXPECT_FALSE(icms->TabStop()) << "the checked button is the group's tab stop";
+
+    Advance(1000);
+    Click(Target::Name("RbServico"));
+    Click(Target::Name("RbRelXSerial"));
+    EXPECT_TRUE(view->Checked());
+    EXPECT_FALSE(print->Checked());
+    EXPECT_TRUE(iss->Checked());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"RbServico", "RbRelXSerial"}))
+        << "only a change to checked clicks";
+}
+
+// ---- labels ----
+
+TEST_F(StdControls, ALabelShowsItsColourBehindTheTextOnlyWhenOpaque) {
+    form->SetColor(clBtnFace);
+    auto* label = Add<TLabel>("LbUsuario", 20, 20);
+    label->SetAutoSize(false);
+    label->SetBounds(20, 20, 120, 30);
+    label->SetCaption("1");
+    label->SetColor(clRed);
+    ShowForm();
+    POINT probe{130, 45}; // inside the label, away from the text
+    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clRed)));
+    label->SetTransparent(true);
+    RunUntilIdle();
+    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clBtnFace)));
+    label->SetTransparent(false);
+    RunUntilIdle();
+    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clRed)));
+}
+
+TEST_F(StdControls, ALabelSizesItselfToItsTextAndHandsItsAcceleratorToItsFocusControl) {
+    auto* label = Add<TLabel>("LbNome", 20, 20);
+    auto* edit = Add<TEdit>("EdNome", 100, 20);
+    auto* other = Add<TEdit>("EdOutro", 100, 60);
+    label->SetCaption("&Nome");
+    int narrow = label->Width();
+    label->SetCaption("&Nome completo do cliente");
+    EXPECT_GT(label->Width(), narrow);
+    EXPECT_GT(label->Height(), 0);
+    label->SetAlignment(taRightJustify);
+    int right = label->Left() + label->Width();
+    label->SetCaption("&Nome");
+    EXPECT_EQ(label->Left() + label->Width(), right) << "a right-aligned label keeps its right edge";
+
+    label->SetFocusControl(edit);
+    ShowForm();
+    other->SetFocus();
+    RunUntilIdle();
+    Keys("Alt+N");
+    EXPECT_TRUE(edit->Focused());
+    edit->Free();
+    EXPECT_EQ(label->FocusControl(), nullptr) << "the label forgets a freed control";
+}
+
+// ---- form streams ----
+
+TEST_F(StdControls, EveryControlIsBuiltFromAFormStream) {
+    ReadComponentFromText(R"(object FTeste: TForm
+  Caption = 'Configura'#231#227'o'
+  object LbAliquota: TLabel
+    Left = 8
+    Top = 8
+    Caption = 'Al'#237'quota'
+    Transparent = True
+    Layout = tlCenter
+    FocusControl = EdNome
+    Font.Color = clRed
+  end
+  object BtOk: TButton
+    Left = 8
+    Top = 200
+    Caption = 'OK'
+    Default = True
+    ModalResult = 1
+    TabOrder = 0
+    OnClick = nil
+  end
+  object EdNome: TEdit
+    Left = 8
+    Top = 30
+    MaxLength = 16
+    Text = 'Dinheiro'
+    CharCase = ecUpperCase
+    Color = clYellow
+  end
+  object MemoAliquota: TMemo
+    Left = 8
+    Top = 60
+    Lines.Strings = (
+      'T01 18,00%'
+      'T02 12,00%')
+    ScrollBars = ssVertical
+    ReadOnly = True
+    WordWrap = False
+  end
+  object CbIndice: TComboBox
+    Left = 200
+    Top = 8
+    Style = csDropDownList
+    Items.Strings = (
+      '02'
+      '03'
+      '04')
+    ItemIndex = 1
+    DropDownCount = 12
+  end
+  object CbVincula: TCheckBox
+    Left = 200
+    Top = 40
+    Caption = 'Vinc'
+    State = cbChecked
+  end
+  object GbTipo: TGroupBox
+    Left = 200
+    Top = 70
+    Caption = 'Tipo'
+    object RbICMS: TRadioButton
+      Left = 8
+      Top = 20
+      Caption = 'Tipo ICMS'
+      Checked = True
+    end
+    object RbServico: TRadioButton
+      Left = 8
+      Top = 40
+      Caption = 'Tipo ISS'
+    end
+  end
+end
+)",
+                          form, "Teste.dfm");
+    ShowForm();
+    auto* label = static_cast<TLabel*>(form->FindComponent("LbAliquota"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), "Alíquota"_ansi);
+    EXPECT_TRUE(label->Transparent());
+    EXPECT_EQ(label->Layout(), tlCenter);
+    EXPECT_EQ(label->FocusControl(), form->FindComponent("EdNome"));
+    EXPECT_EQ(label->Font()->Color(), clRed);
+
+    auto* ok = static_cast<TButton*>(form->FindComponent("BtOk"));
+    EXPECT_TRUE(ok->Default());
+    EXPECT_EQ(ok->ModalResult(), mrOk);
+    EXPECT_EQ(ButtonType(ok), DWORD(BS_DEFPUSHBUTTON));
+
+    auto* edit = static_cast<TEdit*>(form->FindComponent("EdNome"));
+    EXPECT_EQ(edit->MaxLength(), 16);
+    EXPECT_EQ(edit->Text(), "DINHEIRO") << "the case applies to the text already there";
+    EXPECT_EQ(edit->CharCase(), ecUpperCase);
+    EXPECT_EQ(edit->Color(), clYellow);
+    EXPECT_EQ(SendMessageA(edit->Handle(), EM_GETLIMITTEXT, 0, 0), 16);
+
+    auto* memo = static_cast<TMemo*>(form->FindComponent("MemoAliquota"));
+    EXPECT_EQ(memo->Lines()->Count(), 2);
+    EXPECT_EQ(WindowText(memo->Handle()), "T01 18,00%\r\nT02 12,00%");
+    EXPECT_TRUE(memo->ReadOnly());
+    EXPECT_TRUE(GetWindowLongA(memo->Handle(), GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(memo->ScrollBars(), ssVertical);
+
+    auto* combo = static_cast<TComboBox*>(form->FindComponent("CbIndice"));
+    EXPECT_EQ(combo->Items()->Count(), 3);
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), "03");
+    EXPECT_EQ(combo->DropDownCount(), 12);
+
+    auto* box = static_cast<TCheckBox*>(form->FindComponent("CbVincula"));
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(SendMessageA(box->Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+    auto* icms = static_cast<TRadioButton*>(form->FindComponent("RbICMS"));
+    auto* group = static_cast<TGroupBox*>(form->FindComponent("GbTipo"));
+    EXPECT_EQ(icms->Parent(), group);
+    EXPECT_TRUE(icms->Checked());
+    EXPECT_FALSE(static_cast<TRadioButton*>(form->FindComponent("RbServico"))->Checked());
+    EXPECT_EQ(group->Caption(), "Tipo");
+}
