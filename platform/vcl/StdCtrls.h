@@ -1,6 +1,6 @@
-// The standard controls of plain forms: label, push button, check box, radio button, group box, edit,
-// memo, combo box, list box and scroll bar. Each windowed one wraps a system window class (see the top of
-// Controls.h); the label paints itself on its parent.
+// The standard controls of plain forms: push button, check box, radio button, group box, edit, memo,
+// combo box, list box and scroll bar. Each wraps a system window class (see the top of Controls.h), apart
+// from the group box, which paints itself. The label lives with the other graphic controls (ExtCtrls.h).
 //
 // The item lists (TMemo::Lines, TComboBox::Items, TListBox::Items) are live: while the control has a
 // window they read and change the window's own contents, so what the user typed is in the list at once
@@ -26,62 +26,6 @@ VCL_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, sc
          scEndScroll)
 
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
-
-// Whether Str has the key as its accelerator ("&Sim" and 's'), letter case ignored.
-bool IsAccel(WORD VK, const AnsiString& Str);
-
-// ---------------------------------------------------------------------------------------------------------
-
-// A caption painted on the parent. Opaque (its Color filled behind the text) unless Transparent.
-// AutoSize fits the bounds to the text (the width too unless WordWrap); FocusControl takes the focus
-// when the caption's accelerator is pressed.
-class TCustomLabel : public TGraphicControl {
-    VCL_CLASS(TCustomLabel, TGraphicControl)
-public:
-    explicit TCustomLabel(TComponent* AOwner);
-
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment Value);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool Value);
-    TTextLayout Layout() const { return layout_; }
-    void SetLayout(TTextLayout Value);
-    bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool Value);
-    bool Transparent() const { return !controlStyle_.Contains(csOpaque); }
-    void SetTransparent(bool Value);
-    bool ShowAccelChar() const { return showAccelChar_; }
-    void SetShowAccelChar(bool Value);
-    TWinControl* FocusControl() const { return focusControl_; }
-    void SetFocusControl(TWinControl* Value);
-
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-    void Loaded() override;
-
-protected:
-    void Paint() override;
-    // Draws (or with DT_CALCRECT measures) the caption in Rect.
-    virtual void DoDrawText(TRect& Rect, UINT Flags);
-    void AdjustBounds();
-    void CMTextChanged(TMessage& Message);
-    void CMFontChanged(TMessage& Message);
-    void CMDialogChar(TMessage& Message);
-
-private:
-    static void DescribeClass(TClassBuilder<TCustomLabel>& c);
-    TAlignment alignment_ = taLeftJustify;
-    bool autoSize_ = true;
-    TTextLayout layout_ = tlTop;
-    bool wordWrap_ = false;
-    bool showAccelChar_ = true;
-    TWinControl* focusControl_ = nullptr;
-};
-
-class TLabel : public TCustomLabel {
-    VCL_CLASS(TLabel, TCustomLabel)
-public:
-    explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
-};
 
 // ---------------------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/display/Drive.h"
 #include "platform/testing/PlatformTest.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
 
@@ -423,50 +424,6 @@ TEST_F(StdControls, ARadioButtonUnchecksTheOthersOfItsParentOnly) {
     EXPECT_TRUE(iss->Checked());
     EXPECT_EQ(clicks, (std::vector<std::string>{"RbServico", "RbRelXSerial"}))
         << "only a change to checked clicks";
-}
-
-// ---- labels ----
-
-TEST_F(StdControls, ALabelShowsItsColourBehindTheTextOnlyWhenOpaque) {
-    form->SetColor(clBtnFace);
-    auto* label = Add<TLabel>("LbUsuario", 20, 20);
-    label->SetAutoSize(false);
-    label->SetBounds(20, 20, 120, 30);
-    label->SetCaption("1");
-    label->SetColor(clRed);
-    ShowForm();
-    POINT probe{130, 45}; // inside the label, away from the text
-    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clRed)));
-    label->SetTransparent(true);
-    RunUntilIdle();
-    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clBtnFace)));
-    label->SetTransparent(false);
-    RunUntilIdle();
-    EXPECT_EQ(PixelAt(form->Handle(), probe), COLORREF(ColorToRGB(clRed)));
-}
-
-TEST_F(StdControls, ALabelSizesItselfToItsTextAndHandsItsAcceleratorToItsFocusControl) {
-    auto* label = Add<TLabel>("LbNome", 20, 20);
-    auto* edit = Add<TEdit>("EdNome", 100, 20);
-    auto* other = Add<TEdit>("EdOutro", 100, 60);
-    label->SetCaption("&Nome");
-    int narrow = label->Width();
-    label->SetCaption("&Nome completo do cliente");
-    EXPECT_GT(label->Width(), narrow);
-    EXPECT_GT(label->Height(), 0);
-    label->SetAlignment(taRightJustify);
-    int right = label->Left() + label->Width();
-    label->SetCaption("&Nome");
-    EXPECT_EQ(label->Left() + label->Width(), right) << "a right-aligned label keeps its right edge";
-
-    label->SetFocusControl(edit);
-    ShowForm();
-    other->SetFocus();
-    RunUntilIdle();
-    Keys("Alt+N");
-    EXPECT_TRUE(edit->Focused());
-    edit->Free();
-    EXPECT_EQ(label->FocusControl(), nullptr) << "the label forgets a freed control";
 }
 
 // ---- form streams ----
