@@ -52,6 +52,10 @@ private:
     std::vector<RECT> rects_;
 };
 
+// The fixed classic system colours (COLOR_* index; 0 outside the table): GetSysColor answers from them,
+// and so do GDI's (HBRUSH)(COLOR_x + 1) brushes and 3-D painters.
+COLORREF ClassicColour(int index);
+
 // The region behind a region handle, or nullptr when `rgn` is not a live region.
 Region* RegionOf(HRGN rgn);
 // A new region handle owning a copy of `region` (DeleteObject frees it).

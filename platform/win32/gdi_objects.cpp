@@ -294,8 +294,7 @@ void Bitmap::WriteIndex(int x, int y, uint8_t i) {
 
 // ---- system colours ----
 
-// The fixed classic system colours: (HBRUSH)(COLOR_x + 1) brushes and the 3-D painters. The same
-// values as GetSysColor.
+// The fixed classic system colours: GetSysColor, (HBRUSH)(COLOR_x + 1) brushes and the 3-D painters.
 COLORREF ClassicColour(int index) {
     static const COLORREF table[31] = {
         0xC8D0D4, // COLOR_SCROLLBAR

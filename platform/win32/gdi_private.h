@@ -204,8 +204,6 @@ inline uint32_t Bgra(COLORREF c) {
 inline COLORREF Colorref(uint32_t p) {
     return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
 }
-// The fixed classic table used for COLOR_* brushes and the 3-D painters.
-COLORREF ClassicColour(int index);
 
 // Spans in surface coordinates, clipped against the target's clip.
 void FillSpan(Target& t, int y, int x0, int x1, const Paint& p, int rop2 = R2_COPYPEN);

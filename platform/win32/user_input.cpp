@@ -9,6 +9,7 @@
 #include "platform/win32/user_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -626,21 +627,40 @@ HCURSOR CurrentCursor() {
 }
 
 namespace {
-// The system cursors, one object each: their addresses are their handles.
+// The system cursors: GDI's shared images, loaded once each, so that a display backend can tell them
+// apart by handle and show its own shapes.
 const int kSystemCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32640, 32641, 32642,
                                 32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651};
 constexpr size_t kSystemCursorCount = sizeof kSystemCursorIds / sizeof kSystemCursorIds[0];
-char g_systemCursors[kSystemCursorCount];
+// Read by the display backend, possibly from another thread.
+std::atomic<HCURSOR> g_systemCursors[kSystemCursorCount];
 } // namespace
 
 int SystemCursorId(HCURSOR cursor) {
-    for (size_t i = 0; i < kSystemCursorCount; ++i) {
-        if (reinterpret_cast<HCURSOR>(&g_systemCursors[i]) == cursor) {
+    for (size_t i = 0; cursor && i < kSystemCursorCount; ++i) {
+        if (g_systemCursors[i].load() == cursor) {
             return kSystemCursorIds[i];
         }
     }
     return 0;
 }
+
+namespace detail {
+HCURSOR SystemCursor(int id) {
+    for (size_t i = 0; i < kSystemCursorCount; ++i) {
+        if (kSystemCursorIds[i] == id) {
+            HCURSOR h = g_systemCursors[i].load();
+            if (!h) {
+                h = static_cast<HCURSOR>(LoadImageA(nullptr, MAKEINTRESOURCEA(id), IMAGE_CURSOR, 0, 0,
+                                                    LR_SHARED | LR_DEFAULTSIZE));
+                g_systemCursors[i].store(h);
+            }
+            return h;
+        }
+    }
+    return nullptr;
+}
+} // namespace detail
 
 } // namespace platform::user
 
@@ -881,16 +901,22 @@ int WINAPI ShowCursor(BOOL show) {
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (!instance && IS_INTRESOURCE(name)) {
-        int id = static_cast<int>(reinterpret_cast<uintptr_t>(name));
-        for (size_t i = 0; i < kSystemCursorCount; ++i) {
-            if (kSystemCursorIds[i] == id) {
-                return reinterpret_cast<HCURSOR>(&g_systemCursors[i]);
-            }
-        }
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
-    SetLastError(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+    HCURSOR cursor = nullptr;
+    if (!instance && IS_INTRESOURCE(name)) {
+        cursor = SystemCursor(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
+    } else {
+        // The program's own cursor resources; loaded once, as every LoadCursor answer is shared.
+        cursor =
+            static_cast<HCURSOR>(LoadImageA(instance, name, IMAGE_CURSOR, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    }
+    if (!cursor) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    return cursor;
 }
 
 UINT WINAPI GetDoubleClickTime() {

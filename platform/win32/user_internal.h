@@ -354,6 +354,8 @@ void MouseLeaveCheck();
 Window* CaptureWindow();
 void OnInputWindowGone(Window* w); // capture, mouse tracking, double-click memory
 DWORD MouseKeyFlags();             // MK_* from the thread's key state
+// The shared image of a system cursor (IDC_* number), or nullptr for a number that names none.
+HCURSOR SystemCursor(int id);
 
 // Move/size loop (default SC_MOVE/SC_SIZE). `sc` is the full WM_SYSCOMMAND wParam (low bits: hit or
 // WMSZ_* edge when started by the mouse, 0 from the keyboard).

@@ -14,41 +14,6 @@ Profile& SystemProfile() {
 namespace detail {
 namespace {
 
-// The classic ("Windows Standard") colour scheme.
-const COLORREF kSysColors[31] = {
-    RGB(212, 208, 200), // COLOR_SCROLLBAR
-    RGB(58, 110, 165),  // COLOR_BACKGROUND
-    RGB(10, 36, 106),   // COLOR_ACTIVECAPTION
-    RGB(128, 128, 128), // COLOR_INACTIVECAPTION
-    RGB(212, 208, 200), // COLOR_MENU
-    RGB(255, 255, 255), // COLOR_WINDOW
-    RGB(0, 0, 0),       // COLOR_WINDOWFRAME
-    RGB(0, 0, 0),       // COLOR_MENUTEXT
-    RGB(0, 0, 0),       // COLOR_WINDOWTEXT
-    RGB(255, 255, 255), // COLOR_CAPTIONTEXT
-    RGB(212, 208, 200), // COLOR_ACTIVEBORDER
-    RGB(212, 208, 200), // COLOR_INACTIVEBORDER
-    RGB(128, 128, 128), // COLOR_APPWORKSPACE
-    RGB(10, 36, 106),   // COLOR_HIGHLIGHT
-    RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
-    RGB(212, 208, 200), // COLOR_BTNFACE
-    RGB(128, 128, 128), // COLOR_BTNSHADOW
-    RGB(128, 128, 128), // COLOR_GRAYTEXT
-    RGB(0, 0, 0),       // COLOR_BTNTEXT
-    RGB(212, 208, 200), // COLOR_INACTIVECAPTIONTEXT
-    RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
-    RGB(64, 64, 64),    // COLOR_3DDKSHADOW
-    RGB(212, 208, 200), // COLOR_3DLIGHT
-    RGB(0, 0, 0),       // COLOR_INFOTEXT
-    RGB(255, 255, 225), // COLOR_INFOBK
-    RGB(181, 181, 181), // 25 (unused)
-    RGB(0, 0, 128),     // COLOR_HOTLIGHT
-    RGB(166, 202, 240), // COLOR_GRADIENTACTIVECAPTION
-    RGB(192, 192, 192), // COLOR_GRADIENTINACTIVECAPTION
-    RGB(10, 36, 106),   // COLOR_MENUHILIGHT
-    RGB(212, 208, 200), // COLOR_MENUBAR
-};
-
 HBRUSH g_brushes[31] = {};
 
 void FillFont(LOGFONTA& lf, const std::string& face, int height, int weight) {
@@ -61,8 +26,9 @@ void FillFont(LOGFONTA& lf, const std::string& face, int height, int weight) {
 
 } // namespace
 
+// GDI keeps the one table of system colours (its COLOR_x + 1 brushes and 3-D painters use it too).
 DWORD SysColor(int index) {
-    return index >= 0 && index < 31 ? kSysColors[index] : 0;
+    return gdi::ClassicColour(index);
 }
 
 namespace {
@@ -376,7 +342,7 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pv, UINT) {
             v = static_cast<UINT>(p.cyHover);
             break;
         case SPI_GETMENUSHOWDELAY:
-            v = 400;
+            v = p.menuShowDelay;
             break;
         case SPI_GETKEYBOARDSPEED:
             v = 31;
