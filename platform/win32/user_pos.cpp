@@ -491,12 +491,12 @@ bool SetActive(Window* w, bool mouse, bool activateApp) {
     }
     g_active = w ? FromHandle(newHandle) : nullptr;
     w = g_active;
-    if (g_focus && (!w || TopLevelOf(g_focus) != w)) {
-        Window* f = g_focus;
-        g_focus = nullptr;
-        Send(f, WM_KILLFOCUS, 0, 0);
-    }
     if (!w) {
+        if (g_focus) {
+            Window* f = g_focus;
+            g_focus = nullptr;
+            Send(f, WM_KILLFOCUS, 0, 0);
+        }
         if (g_appActive) {
             g_appActive = false;
             for (Window* t : AllTopLevel()) {
@@ -522,8 +522,21 @@ bool SetActive(Window* w, bool mouse, bool activateApp) {
     }
     Send(w, WM_NCACTIVATE, TRUE, 0);
     if (FromHandle(newHandle) && g_active == w) {
+        // The default procedure takes the focus here, so the old focus window hears WM_KILLFOCUS only now.
         Send(w, WM_ACTIVATE, MAKEWPARAM(mouse ? WA_CLICKACTIVE : WA_ACTIVE, (w->style & WS_MINIMIZE) ? 1 : 0),
              reinterpret_cast<LPARAM>(oldHandle));
+    }
+    // A window that answered WM_ACTIVATE itself still gets the focus when it has none inside it.
+    if (FromHandle(newHandle) && g_active == w && (!g_focus || TopLevelOf(g_focus) != w)) {
+        Window* f = g_focus;
+        HWND fHandle = HandleOf(f);
+        g_focus = w;
+        if (f && FromHandle(fHandle)) {
+            Send(f, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newHandle), 0);
+        }
+        if (FromHandle(newHandle) && g_focus == w) {
+            Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(fHandle), 0);
+        }
     }
     return true;
 }

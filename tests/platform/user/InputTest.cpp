@@ -416,8 +416,9 @@ TEST_F(Input, ActivationSkipsDisabledWindowsAndTellsBothSidesInOrder) {
             order.push_back(std::string(e.hwnd == a ? "a:" : e.hwnd == b ? "b:" : "?:") + Name(e));
         }
     }
-    EXPECT_THAT(order, ElementsAre("a:CBT_ACTIVATE", "b:WM_NCACTIVATE", "b:WM_ACTIVATE", "b:WM_KILLFOCUS",
-                                   "a:WM_NCACTIVATE", "a:WM_ACTIVATE", "a:CBT_SETFOCUS", "a:WM_SETFOCUS"));
+    // The old focus window keeps the focus until the new active window's default procedure takes it.
+    EXPECT_THAT(order, ElementsAre("a:CBT_ACTIVATE", "b:WM_NCACTIVATE", "b:WM_ACTIVATE", "a:WM_NCACTIVATE",
+                                   "a:WM_ACTIVATE", "a:CBT_SETFOCUS", "b:WM_KILLFOCUS", "a:WM_SETFOCUS"));
     // Hiding the active window hands the activation to the next one that can take it.
     HWND c = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 100, 100);
     EnableWindow(b, FALSE);

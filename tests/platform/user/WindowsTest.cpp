@@ -139,6 +139,129 @@ TEST_F(Windows, HooksChainNewestFirstAndUnhookStopsThem) {
     UnhookWindowsHookEx(first);
 }
 
+TEST_F(Windows, HookHearsMinMaxActivationAndFocusFirstAndMayRefuseEach) {
+    static int refuse;
+    static std::vector<std::pair<int, std::string>> seen;
+    static CBTACTIVATESTRUCT activation;
+    struct Local {
+        static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp) {
+            if (code == HCBT_MINMAX) {
+                seen.push_back({code, std::to_string(LOWORD(lp))});
+            } else if (code == HCBT_ACTIVATE) {
+                activation = *reinterpret_cast<CBTACTIVATESTRUCT*>(lp);
+                seen.push_back({code, ""});
+            } else if (code == HCBT_SETFOCUS) {
+                seen.push_back({code, wp ? "to" : "none"});
+            }
+            return code == refuse;
+        }
+    };
+    HWND a = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND b = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 200, 200);
+    HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, b);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, &Local::Hook, nullptr, GetCurrentThreadId());
+    struct Case {
+        const char* what;
+        int refuse;
+        std::function<void()> act;
+        std::function<bool()> done; // the change happened
+    } cases[] = {
+        {"minimize", HCBT_MINMAX, [&] { ShowWindow(b, SW_MINIMIZE); }, [&] { return IsIconic(b) != 0; }},
+        {"maximize", HCBT_MINMAX, [&] { SendMessageA(a, WM_SYSCOMMAND, SC_MAXIMIZE, 0); },
+         [&] { return IsZoomed(a) != 0; }},
+        {"activate", HCBT_ACTIVATE, [&] { SetActiveWindow(a); }, [&] { return GetActiveWindow() == a; }},
+        {"focus", HCBT_SETFOCUS, [&] { SetFocus(child); }, [&] { return GetFocus() == child; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActiveWindow(b);
+        SetFocus(b);
+        ShowWindow(a, SW_RESTORE);
+        ShowWindow(b, SW_RESTORE);
+        SetActiveWindow(b);
+        SetFocus(b);
+        // Refused: nothing changes and the window hears nothing.
+        refuse = c.refuse;
+        seen.clear();
+        Spy::Get().Clear();
+        c.act();
+        EXPECT_FALSE(c.done());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].first, c.refuse);
+        EXPECT_TRUE(Spy::Get().For(nullptr, WM_WINDOWPOSCHANGING).empty());
+        EXPECT_TRUE(Spy::Get().For(nullptr, WM_ACTIVATE).empty());
+        EXPECT_TRUE(Spy::Get().For(nullptr, WM_SETFOCUS).empty());
+        // Allowed: the hook came before every message of the change.
+        refuse = -1;
+        seen.clear();
+        Spy::Get().Clear();
+        size_t firstMessage = 0;
+        Spy::Get().handler = [&](HWND, UINT, WPARAM, LPARAM, LRESULT&) {
+            if (!firstMessage) {
+                firstMessage = seen.size();
+            }
+            return false;
+        };
+        c.act();
+        Spy::Get().handler = nullptr;
+        EXPECT_TRUE(c.done());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].first, c.refuse);
+        EXPECT_GE(firstMessage, 1u);
+    }
+    // The activation hook names the window losing the activation; the min-max hook the show command.
+    SetActiveWindow(b);
+    SetActiveWindow(a);
+    EXPECT_EQ(activation.hWndActive, b);
+    EXPECT_FALSE(activation.fMouse);
+    seen.clear();
+    ShowWindow(a, SW_SHOWMINNOACTIVE);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].second, std::to_string(SW_SHOWMINNOACTIVE));
+    UnhookWindowsHookEx(hook);
+}
+
+TEST_F(Windows, UnhookingDuringACallKeepsTheChainWhole) {
+    static std::vector<std::string> calls;
+    static HHOOK older = nullptr, newer = nullptr, newest = nullptr;
+    calls.clear();
+    struct Local {
+        static LRESULT CALLBACK Older(int code, WPARAM wp, LPARAM lp) {
+            if (code == HCBT_CREATEWND) {
+                calls.push_back("older");
+            }
+            return CallNextHookEx(older, code, wp, lp);
+        }
+        // Removes itself while it runs, then passes the call on with its own (now dead) handle.
+        static LRESULT CALLBACK Newer(int code, WPARAM wp, LPARAM lp) {
+            if (code == HCBT_CREATEWND) {
+                calls.push_back("newer");
+                EXPECT_TRUE(UnhookWindowsHookEx(newer));
+            }
+            return CallNextHookEx(newer, code, wp, lp);
+        }
+        // Removes the oldest one before passing on: the chain skips it at once.
+        static LRESULT CALLBACK Newest(int code, WPARAM wp, LPARAM lp) {
+            if (code == HCBT_CREATEWND) {
+                calls.push_back("newest");
+                if (calls.size() > 3) {
+                    UnhookWindowsHookEx(older);
+                }
+            }
+            return CallNextHookEx(newest, code, wp, lp);
+        }
+    };
+    older = SetWindowsHookExA(WH_CBT, &Local::Older, nullptr, GetCurrentThreadId());
+    newer = SetWindowsHookExA(WH_CBT, &Local::Newer, nullptr, GetCurrentThreadId());
+    newest = SetWindowsHookExA(WH_CBT, &Local::Newest, nullptr, GetCurrentThreadId());
+    EXPECT_TRUE(Create(WS_POPUP, 0, 0, 10, 10));
+    EXPECT_THAT(calls, ElementsAre("newest", "newer", "older"));
+    EXPECT_TRUE(Create(WS_POPUP, 0, 0, 10, 10));
+    EXPECT_THAT(calls, ElementsAre("newest", "newer", "older", "newest"));
+    EXPECT_FALSE(UnhookWindowsHookEx(older));
+    EXPECT_TRUE(UnhookWindowsHookEx(newest));
+}
+
 TEST_F(Windows, DestructionTellsEveryWindowBeforeFreeingChildrenFirst) {
     HWND p = Create(WS_OVERLAPPED, 0, 0, 200, 200);
     HWND c1 = Create(WS_CHILD, 0, 0, 50, 50, p);
