@@ -208,6 +208,11 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_PAINT: {
+        if (wParam) {
+            // Painting into a given DC (a caller printing the window): the window's own update region
+            // is not the caller's to validate.
+            return 0;
+        }
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
         EndPaint(hwnd, &ps);
@@ -471,6 +476,11 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         g_altAlone = false;
+        // F10 always comes as a system key; with Shift it asks for the context menu.
+        if (wParam == VK_F10 && !(lParam & 0x20000000) && (GetKeyState(VK_SHIFT) & 0x8000)) {
+            Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(-1, -1));
+            return 0;
+        }
         if (wParam == VK_F4 && (lParam & 0x20000000)) {
             Window* top = TopLevelOf(w);
             if (!CloseDisabled(top)) {

@@ -526,16 +526,20 @@ bool SetActive(Window* w, bool mouse, bool activateApp) {
         Send(w, WM_ACTIVATE, MAKEWPARAM(mouse ? WA_CLICKACTIVE : WA_ACTIVE, (w->style & WS_MINIMIZE) ? 1 : 0),
              reinterpret_cast<LPARAM>(oldHandle));
     }
-    // A window that answered WM_ACTIVATE itself still gets the focus when it has none inside it.
+    // A window that answered WM_ACTIVATE itself still gets the focus when it has none inside it; an
+    // active icon has no focus at all (its keys come as system keys).
     if (FromHandle(newHandle) && g_active == w && (!g_focus || TopLevelOf(g_focus) != w)) {
         Window* f = g_focus;
         HWND fHandle = HandleOf(f);
-        g_focus = w;
-        if (f && FromHandle(fHandle)) {
-            Send(f, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newHandle), 0);
-        }
-        if (FromHandle(newHandle) && g_focus == w) {
-            Send(w, WM_SETFOCUS, reinterpret_cast<WPARAM>(fHandle), 0);
+        Window* to = (w->style & WS_MINIMIZE) ? nullptr : w;
+        if (f != to) {
+            g_focus = to;
+            if (f && FromHandle(fHandle)) {
+                Send(f, WM_KILLFOCUS, reinterpret_cast<WPARAM>(HandleOf(to)), 0);
+            }
+            if (to && FromHandle(newHandle) && g_focus == to) {
+                Send(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(fHandle), 0);
+            }
         }
     }
     return true;
@@ -638,6 +642,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         return was;
     }
     changeState = newState != (w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+    bool wasIconic = (w->style & WS_MINIMIZE) != 0;
     if (was && !changeState && cmd != SW_SHOWMINIMIZED && cmd != SW_SHOWMAXIMIZED && cmd != SW_SHOWNORMAL &&
         cmd != SW_RESTORE && cmd != SW_SHOW) {
         return TRUE;
@@ -687,10 +692,23 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         flags |= SWP_NOACTIVATE;
     }
     bool wasActive = ActiveWindow() == w;
+    bool leavesIcon = changeState && wasIconic && newState != WS_MINIMIZE;
     SetWindowPosInternal(w, HWND_TOP, target.left, target.top, target.right - target.left,
                          target.bottom - target.top, flags);
-    if (FromHandle(hwnd) && (w->style & WS_MINIMIZE) && wasActive) {
-        ActivateOtherWindow(w);
+    if (leavesIcon && FromHandle(hwnd) && ActiveWindow() == w) {
+        // Out of the icon, the active window takes the focus and hears WM_ACTIVATE again.
+        SetFocus(hwnd);
+        if (FromHandle(hwnd) && ActiveWindow() == w) {
+            Send(w, WM_ACTIVATE, WA_ACTIVE, 0);
+        }
+    }
+    if (FromHandle(hwnd) && (w->style & WS_MINIMIZE)) {
+        if (cmd == SW_SHOWMINIMIZED && activate) {
+            // Shown minimized and active: the keyboard goes to the icon (Enter restores it).
+            SetActive(w, false);
+        } else if (wasActive) {
+            ActivateOtherWindow(w);
+        }
     }
     return was;
 }
