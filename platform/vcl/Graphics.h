@@ -544,8 +544,9 @@ public:
     HICON ReleaseHandle();
 
     void Assign(TPersistent* Source) override;
-    // ICO files: the image nearest the system icon size with the most colours is used; the file is kept
-    // as it was read and written back unchanged. Bad data raises EInvalidGraphic "Icon image is not valid".
+    // ICO files (images as bitmaps or PNG): the image nearest the system icon size with the most colours is
+    // used at its own size; the file is kept as it was read and written back unchanged. Bad data raises
+    // EInvalidGraphic "Icon image is not valid".
     void LoadFromStream(TStream& Stream) override;
     void SaveToStream(TStream& Stream) override;
     void ReadData(TStream& Stream) override { LoadFromStream(Stream); }

@@ -430,3 +430,37 @@ TEST_F(Forms, ApplicationMessageBoxDisablesTheFormsAndGivesTheAnswer) {
     AnsiString name = ExtractFileName(Application->ExeName());
     EXPECT_EQ(Application->Title(), name.substr(0, 1) + AnsiLowerCase(name.substr(1)));
 }
+
+TEST_F(Forms, PaintResizeDeactivateAndWindowStateReachTheForm) {
+    TForm* a = NewForm("A");
+    a->SetBorderStyle(bsNone);
+    a->SetBounds(0, 0, 200, 100);
+    a->SetColor(clWhite);
+    a->OnPaint = [&](TObject*) {
+        a->Canvas()->Brush()->SetColor(clRed);
+        a->Canvas()->FillRect(TRect(0, 0, 10, 10));
+    };
+    a->OnResize = [&](TObject*) { events.push_back("resize " + std::to_string(a->Width())); };
+    a->OnDeactivate = [&](TObject*) { events.push_back("deactivate A"); };
+    a->Show();
+    Pump();
+    EXPECT_EQ(ScreenPixel(5, 5), COLORREF(clRed)) << "OnPaint draws on the form's canvas in WM_PAINT";
+    EXPECT_EQ(ScreenPixel(15, 15), COLORREF(clWhite));
+    events.clear();
+    a->SetWidth(250);
+    TForm* b = NewForm("B");
+    b->Show();
+    EXPECT_EQ(events, (std::vector<std::string>{"resize 250", "deactivate A"}));
+
+    a->SetBorderStyle(bsSizeable);
+    a->SetWindowState(wsMaximized);
+    EXPECT_TRUE(IsZoomed(a->Handle()));
+    SendMessageA(a->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(a->WindowState(), wsNormal) << "the form follows what the window does";
+    EXPECT_FALSE(IsZoomed(a->Handle()));
+
+    TForm* c = NewForm("C");
+    c->SetWindowState(wsMaximized);
+    c->Show();
+    EXPECT_TRUE(IsZoomed(c->Handle())) << "a form shows in the state it was given";
+}
