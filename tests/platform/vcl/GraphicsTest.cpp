@@ -208,6 +208,100 @@ TEST_F(Graphics, CanvasTextUsesTheFontAndBrush) {
     EXPECT_EQ(c->Pixels(30, 4), clWhite);
 }
 
+TEST_F(Graphics, CanvasShapesDrawWithThePenAndFillWithTheBrush) {
+    struct Case {
+        const char* what;
+        std::function<void(TCanvas*)> draw;
+        TPoint inside, edge, outside;
+    };
+    const Case cases[] = {
+        {"rectangle", [](TCanvas* c) { c->Rectangle(2, 2, 12, 12); }, {6, 6}, {2, 2}, {12, 12}},
+        {"round rect", [](TCanvas* c) { c->RoundRect(2, 2, 12, 12, 4, 4); }, {6, 6}, {6, 2}, {2, 2}},
+        {"ellipse", [](TCanvas* c) { c->Ellipse(2, 2, 12, 12); }, {6, 6}, {6, 2}, {2, 2}},
+        {"pie", [](TCanvas* c) { c->Pie(2, 2, 12, 12, 12, 7, 7, 2); }, {9, 5}, {10, 7}, {4, 9}},
+        {"polygon",
+         [](TCanvas* c) {
+             c->Polygon({TPoint(2, 2), TPoint(12, 2), TPoint(2, 12)});
+         },
+         {4, 4},
+         {7, 2},
+         {10, 10}},
+    };
+    for (const auto& c : cases) {
+        TBitmap b;
+        b.SetPixelFormat(pf24bit);
+        b.SetSize(16, 16);
+        TCanvas* canvas = b.Canvas();
+        canvas->Brush()->SetColor(clWhite);
+        canvas->FillRect(TRect(0, 0, 16, 16));
+        canvas->Pen()->SetColor(clRed);
+        canvas->Brush()->SetColor(clLime);
+        c.draw(canvas);
+        EXPECT_EQ(canvas->Pixels(c.inside.x, c.inside.y), clLime) << c.what;
+        EXPECT_EQ(canvas->Pixels(c.edge.x, c.edge.y), clRed) << c.what;
+        EXPECT_EQ(canvas->Pixels(c.outside.x, c.outside.y), clWhite) << c.what;
+    }
+
+    TBitmap b;
+    b.SetPixelFormat(pf24bit);
+    b.SetSize(16, 16);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clWhite);
+    c->FillRect(TRect(0, 0, 16, 16));
+    c->Pen()->SetColor(clBlue);
+    c->MoveTo(0, 0);
+    c->LineTo(5, 0);
+    EXPECT_EQ(c->Pixels(4, 0), clBlue);
+    EXPECT_EQ(c->Pixels(5, 0), clWhite) << "the end point is not drawn";
+    EXPECT_EQ(c->PenPos(), TPoint(5, 0));
+    c->Brush()->SetColor(clNavy);
+    c->FrameRect(TRect(0, 2, 6, 8));
+    EXPECT_EQ(c->Pixels(0, 2), clNavy);
+    EXPECT_EQ(c->Pixels(3, 5), clWhite) << "a frame is not filled";
+    c->SetPixels(15, 15, clFuchsia);
+    EXPECT_EQ(c->Pixels(15, 15), clFuchsia);
+    c->DrawFocusRect(TRect(8, 8, 12, 12));
+    EXPECT_NE(c->Pixels(8, 8), clWhite) << "a focus rectangle inverts";
+    c->DrawFocusRect(TRect(8, 8, 12, 12));
+    EXPECT_EQ(c->Pixels(8, 8), clWhite) << "and a second one takes it away";
+
+    // CopyRect uses the copy mode; StretchDraw scales a graphic into the rectangle.
+    TBitmap source;
+    source.SetPixelFormat(pf24bit);
+    source.SetSize(2, 2);
+    source.Canvas()->Brush()->SetColor(clRed);
+    source.Canvas()->FillRect(TRect(0, 0, 2, 2));
+    c->CopyRect(TRect(0, 10, 2, 12), source.Canvas(), TRect(0, 0, 2, 2));
+    EXPECT_EQ(c->Pixels(1, 11), clRed);
+    c->SetCopyMode(cmNotSrcCopy);
+    c->CopyRect(TRect(2, 10, 4, 12), source.Canvas(), TRect(0, 0, 2, 2));
+    EXPECT_EQ(c->Pixels(3, 11), clAqua) << "the inverse of red";
+    c->SetCopyMode(cmSrcCopy);
+    c->StretchDraw(TRect(10, 0, 16, 6), &source);
+    EXPECT_EQ(c->Pixels(15, 5), clRed);
+    EXPECT_EQ(c->Pixels(15, 6), clWhite);
+
+    // The handle can be pointed at another device context, and a locked canvas says so.
+    TBitmap other;
+    other.SetPixelFormat(pf24bit);
+    other.SetSize(4, 4);
+    HDC otherDC = other.Canvas()->Handle();
+    TCanvas plain;
+    plain.SetHandle(otherDC);
+    plain.Brush()->SetColor(clYellow);
+    plain.FillRect(TRect(0, 0, 4, 4));
+    plain.SetHandle(nullptr);
+    EXPECT_EQ(other.Canvas()->Pixels(1, 1), clYellow);
+    EXPECT_THROW(plain.Pixels(0, 0), EInvalidOperation) << "a plain canvas without a handle cannot draw";
+    plain.Lock();
+    plain.Lock();
+    EXPECT_EQ(plain.LockCount(), 2);
+    plain.Unlock();
+    plain.Unlock();
+    EXPECT_TRUE(plain.TryLock());
+    plain.Unlock();
+}
+
 TEST_F(Graphics, BitmapPixelFormatsConvertTheirPixels) {
     struct Case {
         TPixelFormat format;
