@@ -225,3 +225,54 @@ TEST_F(Painting, AGraphicControlsCanvasDrawsOnItsParentsWindowOutsidePainting) {
     FreeDeviceContexts();
     EXPECT_FALSE(c->HandleAllocated()) << "the device context goes back after the message";
 }
+
+TEST_F(Painting, ShapesKeepTheirProportionsAndPanelsPlaceTheirCaptionOrLetTheParentShow) {
+    auto* circle = Add<TShape>(0, 0, 40, 20);
+    circle->SetShape(stCircle);
+    circle->Brush()->SetColor(clLime);
+    auto* rect = Add<TShape>(0, 30, 40, 20);
+    rect->Brush()->SetColor(clLime);
+    rect->Pen()->SetColor(clRed);
+    auto* see = Add<TPanel>(50, 0, 40, 40);
+    see->SetColor(clBlue);
+    see->SetBevelOuter(bvNone);
+    see->SetParentBackground(true);
+    struct Caption {
+        TAlignment alignment;
+        int inkFrom, inkTo; // where the text may be, in the panel's columns
+    };
+    const Caption captions[] = {{taLeftJustify, 0, 30}, {taCenter, 30, 70}, {taRightJustify, 70, 100}};
+    std::vector<TPanel*> panels;
+    for (size_t i = 0; i < std::size(captions); ++i) {
+        auto* p = Add<TPanel>(100, int(i) * 30, 100, 20);
+        p->SetBevelOuter(bvNone);
+        p->SetColor(clWhite);
+        p->Font()->SetColor(clBlack);
+        p->SetAlignment(captions[i].alignment);
+        p->SetCaption("MM");
+        panels.push_back(p);
+    }
+    form->Show();
+    Pump();
+    EXPECT_EQ(ScreenPixel(20, 10), Rgb(clLime)) << "the circle is as wide as the shape is high";
+    EXPECT_EQ(ScreenPixel(3, 10), Rgb(clWhite));
+    EXPECT_EQ(ScreenPixel(3, 40), Rgb(clLime)) << "the rectangle fills the shape";
+    EXPECT_EQ(ScreenPixel(0, 30), Rgb(clRed));
+    EXPECT_EQ(ScreenPixel(70, 20), Rgb(clWhite)) << "a panel with ParentBackground shows its parent's colour";
+    see->SetParentBackground(false);
+    Pump();
+    EXPECT_EQ(ScreenPixel(70, 20), Rgb(clBlue));
+    for (size_t i = 0; i < panels.size(); ++i) {
+        int first = -1, last = -1;
+        for (int x = 0; x < 100; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (ScreenPixel(100 + x, int(i) * 30 + y) == Rgb(clBlack)) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << i;
+        EXPECT_GE(first, captions[i].inkFrom) << i;
+        EXPECT_LT(last, captions[i].inkTo) << i;
+    }
+}
