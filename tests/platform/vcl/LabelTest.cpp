@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FormStream.h"
 #include "tests/platform/vcl/VclFixture.h"
 
 using namespace vcl;
@@ -179,4 +180,30 @@ TEST(HotKeys, TheMarkedCharacterIsTheHotKey) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAccel(c.key, c.caption), c.accel) << c.caption << " " << c.key;
+}
+
+TEST_F(Labels, AStreamedLabelIsSizedOnceLoadedAndFindsItsFocusControl) {
+    ReadComponentFromText(R"(object F: TForm
+  object Nome: TLabel
+    Left = 8
+    Top = 8
+    Caption = '&Nome'
+    FocusControl = Campo
+    Layout = tlCenter
+    Transparent = True
+    WordWrap = True
+  end
+  object Campo: TPanel
+    Left = 8
+    Top = 40
+  end
+end
+)",
+                          form, "Label.dfm");
+    auto* nome = dynamic_cast<TLabel*>(form->FindComponent("Nome"));
+    ASSERT_NE(nome, nullptr);
+    EXPECT_EQ(nome->FocusControl(), form->FindComponent("Campo")) << "a reference to a component read later";
+    EXPECT_TRUE(nome->Transparent());
+    EXPECT_EQ(nome->Layout(), tlCenter);
+    EXPECT_EQ(nome->BoundsRect(), TRect(8, 8, 8 + Extent("Nome").cx, 8 + Extent("N").cy));
 }
