@@ -1,5 +1,6 @@
 #include "platform/vcl/ExtCtrls.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vcl {
@@ -651,6 +652,168 @@ void TTimer::WndProc(TMessage& Message) {
         return;
     }
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TCustomRadioGroup
+
+namespace {
+const bool g_radioGroupRegistered = (RegisterClass(TRadioGroup::StaticClass()), true);
+} // namespace
+
+// A button of a radio group: the group's choice changes through it only when the group allows it.
+class TGroupButton : public TRadioButton {
+    VCL_CLASS(TGroupButton, TRadioButton)
+public:
+    explicit TGroupButton(TCustomRadioGroup* Group) : TRadioButton(Group) {
+        SetParent(Group);
+        OnClick = [Group](TObject* Sender) { Group->ButtonClick(Sender); };
+    }
+
+private:
+    static void DescribeClass(TClassBuilder<TGroupButton>& c) {
+        c.Message(CN_COMMAND, &TGroupButton::CNCommand);
+    }
+    void CNCommand(TWMCommand& Message) {
+        WORD code = Message.NotifyCode();
+        auto* group = static_cast<TCustomRadioGroup*>(Parent());
+        if ((code == BN_CLICKED || code == BN_DOUBLECLICKED) && group != nullptr && group->CanModify())
+            DispatchFrom(inherited::StaticClass(), Message);
+    }
+};
+
+void TCustomRadioGroup::DescribeClass(TClassBuilder<TCustomRadioGroup>& c) {
+    c.Prop("Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns)
+        .Prop("ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex)
+        .Prop("Items", &TCustomRadioGroup::Items, &TCustomRadioGroup::SetItems)
+        .Message(CM_ENABLEDCHANGED, &TCustomRadioGroup::CMEnabledChanged)
+        .Message(CM_FONTCHANGED, &TCustomRadioGroup::CMFontChanged);
+}
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
+    : TCustomGroupBox(AOwner), items_(std::make_unique<TStringList>()) {
+    items_->OnChange = [this](TObject*) {
+        if (!ComponentState().Contains(csLoading))
+            UpdateButtons();
+    };
+}
+
+TCustomRadioGroup::~TCustomRadioGroup() {
+    items_->OnChange = nullptr;
+}
+
+TStrings* TCustomRadioGroup::Items() const {
+    return items_.get();
+}
+
+void TCustomRadioGroup::SetItems(TStrings* Value) {
+    if (Value != nullptr)
+        items_->Assign(*Value);
+}
+
+void TCustomRadioGroup::SetItemIndex(int Value) {
+    if (ComponentState().Contains(csLoading)) {
+        itemIndex_ = Value;
+        return;
+    }
+    Value = std::clamp(Value, -1, int(buttons_.size()) - 1);
+    if (itemIndex_ == Value)
+        return;
+    if (itemIndex_ >= 0 && itemIndex_ < int(buttons_.size()))
+        buttons_[size_t(itemIndex_)]->SetChecked(false);
+    itemIndex_ = Value;
+    if (itemIndex_ >= 0)
+        buttons_[size_t(itemIndex_)]->SetChecked(true);
+}
+
+void TCustomRadioGroup::SetColumns(int Value) {
+    Value = std::clamp(Value, 1, 16);
+    if (columns_ == Value)
+        return;
+    columns_ = Value;
+    ArrangeButtons();
+    Invalidate();
+}
+
+void TCustomRadioGroup::ButtonClick(TObject* Sender) {
+    if (updating_)
+        return;
+    auto it = std::find(buttons_.begin(), buttons_.end(), Sender);
+    itemIndex_ = it == buttons_.end() ? -1 : int(it - buttons_.begin());
+    Click();
+}
+
+void TCustomRadioGroup::UpdateButtons() {
+    updating_ = true;
+    try {
+        while (int(buttons_.size()) < items_->Count())
+            buttons_.push_back(vcl::New<TGroupButton>(this));
+        while (int(buttons_.size()) > items_->Count()) {
+            TRadioButton* b = buttons_.back();
+            buttons_.pop_back();
+            b->Free();
+        }
+        for (size_t i = 0; i < buttons_.size(); ++i) {
+            buttons_[i]->SetCaption(items_->Get(int(i)));
+            buttons_[i]->SetEnabled(Enabled());
+        }
+        if (itemIndex_ >= int(buttons_.size()))
+            itemIndex_ = -1;
+        for (size_t i = 0; i < buttons_.size(); ++i)
+            buttons_[i]->SetChecked(int(i) == itemIndex_);
+        ArrangeButtons();
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
+    updating_ = false;
+    Invalidate();
+}
+
+void TCustomRadioGroup::ArrangeButtons() {
+    if (buttons_.empty())
+        return;
+    TEXTMETRICA tm{};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    int count = int(buttons_.size());
+    int perColumn = (count + columns_ - 1) / columns_;
+    int buttonWidth = (Width() - 10) / columns_;
+    int room = Height() - tm.tmHeight - 5;
+    int buttonHeight = room / perColumn;
+    int topMargin = tm.tmHeight + 1 + (room % perColumn) / 2;
+    for (int i = 0; i < count; ++i) {
+        buttons_[size_t(i)]->SetBounds((i / perColumn) * buttonWidth + 8,
+                                       (i % perColumn) * buttonHeight + topMargin, buttonWidth, buttonHeight);
+        buttons_[size_t(i)]->SetVisible(true);
+    }
+}
+
+void TCustomRadioGroup::Loaded() {
+    TCustomGroupBox::Loaded();
+    int wanted = itemIndex_;
+    itemIndex_ = -1;
+    UpdateButtons();
+    SetItemIndex(wanted);
+}
+
+void TCustomRadioGroup::Resize() {
+    TCustomGroupBox::Resize();
+    ArrangeButtons();
+}
+
+void TCustomRadioGroup::CMEnabledChanged(TMessage& Message) {
+    DispatchFrom(inherited::StaticClass(), Message);
+    for (TRadioButton* b : buttons_)
+        b->SetEnabled(Enabled());
+}
+
+void TCustomRadioGroup::CMFontChanged(TMessage& Message) {
+    DispatchFrom(inherited::StaticClass(), Message);
+    ArrangeButtons();
 }
 
 } // namespace vcl

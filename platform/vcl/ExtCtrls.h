@@ -6,6 +6,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace vcl {
 
@@ -233,6 +234,53 @@ private:
     bool enabled_ = true;
     unsigned interval_ = 1000;
     TNotifyEvent onTimer_;
+};
+
+// A group box of radio buttons, one for each of Items, laid out in Columns. ItemIndex is the checked
+// item (-1: none); checking one, by the user or by setting ItemIndex, fires OnClick.
+class TCustomRadioGroup : public TCustomGroupBox {
+    VCL_CLASS(TCustomRadioGroup, TCustomGroupBox)
+public:
+    explicit TCustomRadioGroup(TComponent* AOwner);
+    ~TCustomRadioGroup() override;
+
+    TStrings* Items() const;
+    void SetItems(TStrings* Value);
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int Value);
+    int Columns() const { return columns_; }
+    void SetColumns(int Value);
+    // The radio button of an item.
+    TRadioButton* Buttons(int Index) const { return buttons_.at(size_t(Index)); }
+    int ButtonCount() const { return int(buttons_.size()); }
+
+    void Loaded() override;
+
+protected:
+    // Whether the user may change the choice (a click on a button is ignored when not).
+    virtual bool CanModify() { return true; }
+    void Resize() override;
+    void CMEnabledChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+
+private:
+    friend class TGroupButton;
+    static void DescribeClass(TClassBuilder<TCustomRadioGroup>& c);
+    void UpdateButtons();
+    void ArrangeButtons();
+    void ButtonClick(TObject* Sender);
+
+    std::unique_ptr<TStringList> items_;
+    std::vector<TRadioButton*> buttons_;
+    int itemIndex_ = -1;
+    int columns_ = 1;
+    bool updating_ = false;
+};
+
+class TRadioGroup : public TCustomRadioGroup {
+    VCL_CLASS(TRadioGroup, TCustomRadioGroup)
+public:
+    explicit TRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {}
 };
 
 } // namespace vcl

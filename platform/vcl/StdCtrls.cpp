@@ -227,7 +227,8 @@ void TRadioButton::DescribeClass(TClassBuilder<TRadioButton>& c) {
     c.Prop("Alignment", &TRadioButton::Alignment, &TRadioButton::SetAlignment)
         .Prop("Checked", &TRadioButton::Checked, &TRadioButton::SetChecked)
         .Message(CN_COMMAND, &TRadioButton::CNCommand)
-        .Message(CM_DIALOGCHAR, &TRadioButton::CMDialogChar);
+        .Message(CM_DIALOGCHAR, &TRadioButton::CMDialogChar)
+        .Message(WM_SETFOCUS, &TRadioButton::WMSetFocus);
 }
 
 TRadioButton::TRadioButton(TComponent* AOwner) : TButtonControl(AOwner) {
@@ -285,6 +286,14 @@ void TRadioButton::CNCommand(TWMCommand& Message) {
     default:
         break;
     }
+}
+
+void TRadioButton::WMSetFocus(TMessage& Message) {
+    DispatchFrom(inherited::StaticClass(), Message);
+    // Reaching a radio button with the keyboard (the arrows within its group) picks it; a mouse click
+    // picks it when the button is released.
+    if (!checked_ && HandleAllocated() && GetKeyState(VK_LBUTTON) >= 0)
+        Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(handle_));
 }
 
 void TRadioButton::CMDialogChar(TMessage& Message) {
@@ -433,7 +442,7 @@ void TCustomEdit::CreateWnd() {
         throw;
     }
     creating_ = false;
-    Send(handle_, EM_LIMITTEXT, WPARAM(maxLength_), 0);
+    Send(handle_, EM_LIMITTEXT, WPARAM(MaxLength()), 0);
     if (passwordChar_ != '\0')
         Send(handle_, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(passwordChar_)), 0);
     Send(handle_, EM_SETMODIFY, modified_ ? TRUE : FALSE, 0);
@@ -504,7 +513,7 @@ void TCustomEdit::SetHideSelection(bool Value) {
 void TCustomEdit::SetMaxLength(int Value) {
     maxLength_ = std::max(0, Value);
     if (HandleAllocated())
-        Send(handle_, EM_LIMITTEXT, WPARAM(maxLength_), 0);
+        Send(handle_, EM_LIMITTEXT, WPARAM(MaxLength()), 0);
 }
 
 void TCustomEdit::SetPasswordChar(char Value) {

@@ -124,7 +124,8 @@ public:
 };
 
 // A radio button; checking one unchecks the radio buttons of the same parent. OnClick fires when it
-// becomes checked.
+// becomes checked. Taking the focus other than by a mouse click (the arrow keys move it within the
+// parent) checks it.
 class TRadioButton : public TButtonControl {
     VCL_CLASS(TRadioButton, TButtonControl)
 public:
@@ -141,6 +142,7 @@ protected:
     void CreateWnd() override;
     void CNCommand(TWMCommand& Message);
     void CMDialogChar(TMessage& Message);
+    void WMSetFocus(TMessage& Message);
 
 private:
     static void DescribeClass(TClassBuilder<TRadioButton>& c);
@@ -191,7 +193,7 @@ public:
     void SetHideSelection(bool Value);
     // 0: no limit. Limits typing and pasting, not text set in code.
     virtual int MaxLength() const { return maxLength_; }
-    virtual void SetMaxLength(int Value);
+    void SetMaxLength(int Value);
     bool OEMConvert() const { return oemConvert_; }
     void SetOEMConvert(bool Value) { oemConvert_ = Value; }
     char PasswordChar() const { return passwordChar_; }
