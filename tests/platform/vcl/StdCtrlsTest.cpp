@@ -1,11 +1,13 @@
 // The standard controls driven as a user drives them: the mouse and the keyboard through input scripts on
 // the headless screen.
 #include "platform/vcl/StdCtrls.h"
+
 #include "platform/display/Drive.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -547,4 +549,222 @@ end
     EXPECT_TRUE(icms->Checked());
     EXPECT_FALSE(static_cast<TRadioButton*>(form->FindComponent("RbServico"))->Checked());
     EXPECT_EQ(group->Caption(), "Tipo");
+}
+
+// ---- list boxes ----
+
+TEST_F(StdControls, AListBoxIsPickedByMouseAndKeyboardAndItsItemsAreLive) {
+    auto* list = Add<TListBox>("LbModelos", 20, 20);
+    list->SetHeight(120);
+    TObject marker;
+    for (const char* s : {"MP-20 FI II", "MP-2100 TH FI", "MP-6000 TH FI", "MP-7000 TH FI"})
+        list->Items()->Add(s);
+    list->Items()->AddObject("MP-4000 TH FI", &marker);
+    list->SetItemIndex(1);
+    int clicks = 0;
+    list->OnClick = Count(clicks);
+    ShowForm();
+    EXPECT_EQ(SendMessageA(list->Handle(), LB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(list->ItemIndex(), 1) << "the index set before the window exists";
+
+    POINT p = ItemPoint(list->Handle(), 3);
+    Click(Target::Point(p.x, p.y));
+    EXPECT_EQ(list->ItemIndex(), 3);
+    EXPECT_EQ(clicks, 1);
+    Keys("Down");
+    EXPECT_EQ(list->ItemIndex(), 4);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(list->Items()->Objects(4), &marker);
+    list->SetItemIndex(0);
+    EXPECT_EQ(clicks, 2) << "a change in code is no click";
+
+    (*list->Items())[0] = "MP-25 FI";
+    EXPECT_EQ(list->ItemIndex(), 0) << "replacing an item keeps the selection";
+    list->Items()->Delete(1);
+    EXPECT_EQ(SendMessageA(list->Handle(), LB_GETCOUNT, 0, 0), 4);
+
+    list->SetSorted(true);
+    std::vector<std::string> items;
+    for (int i = 0; i < list->Items()->Count(); ++i)
+        items.push_back(list->Items()->Strings(i));
+    EXPECT_EQ(items,
+              (std::vector<std::string>{"MP-25 FI", "MP-4000 TH FI", "MP-6000 TH FI", "MP-7000 TH FI"}));
+    EXPECT_EQ(list->Items()->Objects(1), &marker) << "objects travel with their items";
+    list->Items()->Add("MP-5000 TH FI");
+    EXPECT_EQ(list->Items()->IndexOf("MP-5000 TH FI"), 2);
+    EXPECT_THROW(list->Items()->Strings(9), EStringListError);
+}
+
+TEST_F(StdControls, AMultiSelectListBoxKeepsASelectionPerItem) {
+    auto* list = Add<TListBox>("LbArquivos", 20, 20);
+    list->SetHeight(120);
+    for (const char* s : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        list->Items()->Add(s);
+    list->SetMultiSelect(true);
+    list->SetExtendedSelect(false);
+    list->SetSelected(3, true);
+    ShowForm();
+    EXPECT_TRUE(list->Selected(3)) << "a selection made before the window exists";
+    for (int i : {0, 2}) {
+        POINT p = ItemPoint(list->Handle(), i);
+        Click(Target::Point(p.x, p.y));
+        Advance(1000);
+    }
+    EXPECT_EQ(list->SelCount(), 3);
+    EXPECT_TRUE(list->Selected(0));
+    EXPECT_FALSE(list->Selected(1));
+    EXPECT_TRUE(list->Selected(2));
+    POINT p = ItemPoint(list->Handle(), 3);
+    Click(Target::Point(p.x, p.y));
+    EXPECT_FALSE(list->Selected(3)) << "a click toggles";
+    list->SetSorted(true);
+    EXPECT_TRUE(list->Selected(0) && list->Selected(2) && !list->Selected(3))
+        << "the selection survives the window recreated";
+}
+
+// ---- scroll bars ----
+
+TEST_F(StdControls, AScrollBarReportsTheUsersScrollingAndKeepsItsPositionInRange) {
+    auto* bar = Add<TScrollBar>("SbUsuario", 20, 20);
+    bar->SetWidth(200);
+    bar->SetParams(1, 1, 10);
+    bar->SetLargeChange(3);
+    std::vector<std::string> log;
+    bar->OnScroll = [&](TObject*, TScrollCode code, int& pos) {
+        log.push_back("scroll " + std::to_string(int(code)) + " " + std::to_string(pos));
+    };
+    bar->OnChange = [&](TObject*) { log.push_back("change " + std::to_string(bar->Position())); };
+    ShowForm();
+    EXPECT_EQ(GetScrollPos(bar->Handle(), SB_CTL), 1);
+
+    RECT r;
+    GetWindowRect(bar->Handle(), &r);
+    int arrow = r.bottom - r.top;
+    int y = (r.top + r.bottom) / 2;
+    Click(Target::Point(r.right - arrow / 2, y)); // the right arrow
+    EXPECT_EQ(bar->Position(), 2);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "scroll " + std::to_string(int(scLineDown)) + " 2");
+    EXPECT_EQ(log[1], "change 2");
+    EXPECT_EQ(log.back(), "scroll " + std::to_string(int(scEndScroll)) + " 2");
+
+    log.clear();
+    Advance(1000);
+    Click(Target::Point(r.right - arrow - 10, y)); // the trough right of the thumb
+    EXPECT_EQ(bar->Position(), 5);
+    EXPECT_EQ(log[0], "scroll " + std::to_string(int(scPageDown)) + " 5");
+
+    // OnScroll may change the position the bar is about to take.
+    bar->OnScroll = [](TObject*, TScrollCode, int& pos) { pos = std::min(pos, 6); };
+    Advance(1000);
+    Click(Target::Point(r.right - arrow - 5, y));
+    EXPECT_EQ(bar->Position(), 6);
+    EXPECT_EQ(GetScrollPos(bar->Handle(), SB_CTL), 6);
+
+    bar->SetPosition(50);
+    EXPECT_EQ(bar->Position(), 10) << "kept inside the range";
+    EXPECT_THROW(bar->SetParams(1, 5, 4), EInvalidOperation);
+    EXPECT_EQ(bar->Max(), 10);
+    int w = bar->Width(), h = bar->Height();
+    bar->SetKind(sbVertical);
+    EXPECT_EQ(bar->Width(), h);
+    EXPECT_EQ(bar->Height(), w);
+    EXPECT_TRUE(GetWindowLongA(bar->Handle(), GWL_STYLE) & SBS_VERT);
+}
+
+// ---- radio groups ----
+
+TEST_F(StdControls, ARadioGroupHasAButtonPerItemAndItsIndexFollowsThem) {
+    auto* group = Add<TRadioGroup>("RgSaida", 20, 20);
+    group->SetBounds(20, 20, 200, 100);
+    group->SetCaption("Saída"_ansi);
+    for (const char* s : {"Imprimir", "Visualizar", "Salvar"})
+        group->Items()->Add(s);
+    group->SetItemIndex(0);
+    int clicks = 0;
+    group->OnClick = Count(clicks);
+    ShowForm();
+    ASSERT_EQ(group->ButtonCount(), 3);
+    EXPECT_EQ(group->Buttons(2)->Parent(), group);
+    EXPECT_EQ(group->Buttons(2)->Caption(), "Salvar");
+    EXPECT_TRUE(group->Buttons(0)->Checked());
+
+    Click(Target::Caption("Salvar"));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_FALSE(group->Buttons(0)->Checked());
+    EXPECT_EQ(clicks, 1);
+    Keys("Up");
+    EXPECT_EQ(group->ItemIndex(), 1) << "the arrows move to the next button and pick it";
+    EXPECT_TRUE(group->Buttons(1)->Focused());
+    EXPECT_EQ(clicks, 2);
+
+    group->SetItemIndex(0);
+    EXPECT_TRUE(group->Buttons(0)->Checked());
+    EXPECT_FALSE(group->Buttons(1)->Checked());
+    group->SetItemIndex(7);
+    EXPECT_EQ(group->ItemIndex(), 2) << "an index past the end picks the last item";
+
+    group->Items()->Add("Enviar");
+    group->SetColumns(2);
+    ASSERT_EQ(group->ButtonCount(), 4);
+    EXPECT_GT(group->Buttons(2)->Left(), group->Buttons(1)->Left()) << "the second column";
+    EXPECT_EQ(group->Buttons(2)->Top(), group->Buttons(0)->Top());
+    EXPECT_TRUE(group->Buttons(2)->Checked());
+    group->Items()->Clear();
+    EXPECT_EQ(group->ButtonCount(), 0);
+    EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+TEST_F(StdControls, ListBoxScrollBarAndRadioGroupAreBuiltFromAFormStream) {
+    ReadComponentFromText(R"(object FTeste: TForm
+  object LbModelos: TListBox
+    Left = 8
+    Top = 8
+    Items.Strings = (
+      'MP-20'
+      'MP-2100')
+    ItemIndex = 1
+    Sorted = True
+  end
+  object SbUsuario: TScrollBar
+    Left = 8
+    Top = 120
+    Min = 1
+    Max = 10
+    Position = 4
+    PageSize = 0
+    LargeChange = 2
+  end
+  object RgSaida: TRadioGroup
+    Left = 150
+    Top = 8
+    Width = 200
+    Height = 100
+    Caption = 'Sa'#237'da'
+    Columns = 2
+    ItemIndex = 1
+    Items.Strings = (
+      'Imprimir'
+      'Visualizar'
+      'Salvar')
+  end
+end
+)",
+                          form, "Teste.dfm");
+    ShowForm();
+    auto* list = static_cast<TListBox*>(form->FindComponent("LbModelos"));
+    EXPECT_EQ(list->Items()->Count(), 2);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_TRUE(list->Sorted());
+    auto* bar = static_cast<TScrollBar*>(form->FindComponent("SbUsuario"));
+    EXPECT_EQ(bar->Min(), 1);
+    EXPECT_EQ(bar->Max(), 10);
+    EXPECT_EQ(bar->Position(), 4);
+    EXPECT_EQ(bar->LargeChange(), 2);
+    EXPECT_EQ(GetScrollPos(bar->Handle(), SB_CTL), 4);
+    auto* group = static_cast<TRadioGroup*>(form->FindComponent("RgSaida"));
+    EXPECT_EQ(group->Columns(), 2);
+    ASSERT_EQ(group->ButtonCount(), 3);
+    EXPECT_EQ(group->ItemIndex(), 1) << "the index read before the items";
+    EXPECT_TRUE(group->Buttons(1)->Checked());
 }
