@@ -308,6 +308,18 @@ TEST_F(Portlift, WindowMenuOpensTheAboutBoxAndTheDialogCarriesTheIcon) {
         }
         const LPARAM l = reinterpret_cast<LPARAM>(icon);
         EXPECT_EQ(icons, (std::vector<std::pair<WPARAM, LPARAM>>{{ICON_BIG, l}, {ICON_SMALL, l}}));
+
+        // Minimised, it paints its icon itself, on the background the system gives icons.
+        ::ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+        spy->Clear();
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(spy->Received(WM_PAINT));
+        EXPECT_TRUE(spy->Received(WM_ICONERASEBKGND));
+        ::ShowWindow(hwnd, SW_RESTORE);
+        spy->Clear();
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(spy->Received(WM_PAINT));
+        EXPECT_FALSE(spy->Received(WM_ICONERASEBKGND));
         spy.reset();
     };
     int64_t took = 0;
