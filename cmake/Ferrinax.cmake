@@ -92,3 +92,6 @@ endfunction()
 
 # ferrinax_resources(target MANIFEST file): the resource compiler (tools/rescomp).
 include("${CMAKE_CURRENT_LIST_DIR}/Resources.cmake")
+
+# ferrinax_add_e2e_test(NAME ... PROGRAM ... SCRIPT ... [CHECKS ...]): a real program under Xvfb.
+include("${CMAKE_CURRENT_LIST_DIR}/E2E.cmake")

@@ -79,6 +79,12 @@ COLORREF PixelAt(HWND window, POINT client) {
 
 std::string GoldenPath(const char* sourceFile, const std::string& name) {
     std::string dir = sourceFile;
+    // A compiler cache may name sources relative to the folder the build runs the compiler in.
+#ifdef FERRINAX_COMPILE_DIR
+    if (!dir.empty() && dir[0] != '/') {
+        dir = std::string(FERRINAX_COMPILE_DIR) + "/" + dir;
+    }
+#endif
     size_t slash = dir.find_last_of('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);
     return dir + "/" + name;
