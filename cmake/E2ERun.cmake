@@ -54,11 +54,17 @@ if(NOT EXISTS "${_program}")
     fail("the program ${_program} does not exist")
 endif()
 
+# Under the leak checker, what the desktop's own libraries keep until the end is not reported.
+set(_lsan "suppressions=${CMAKE_CURRENT_LIST_DIR}/../tests/e2e/lsan.supp:print_suppressions=0")
+if(NOT "$ENV{LSAN_OPTIONS}" STREQUAL "")
+    string(PREPEND _lsan "$ENV{LSAN_OPTIONS}:")
+endif()
+
 set(_stdout "${WORK}.stdout.txt")
 set(_stderr "${WORK}.stderr.txt")
 set(_command ${_wrapper} timeout -k 5 ${TIMEOUT}
     "${CMAKE_COMMAND}" -E env
-    PLATFORM_DISPLAY=sdl "PLATFORM_SCREEN=${SCREEN}" "PLATFORM_AUTOMATION=${SCRIPT}" "PLATFORM_TEST_FONT=${TEST_FONT}"
+    "LSAN_OPTIONS=${_lsan}" PLATFORM_DISPLAY=sdl "PLATFORM_SCREEN=${SCREEN}" "PLATFORM_AUTOMATION=${SCRIPT}" "PLATFORM_TEST_FONT=${TEST_FONT}"
     ${ENV}
     "${_program}" ${ARGS})
 # Starting a virtual display now and then fails when many start at once; another try picks a free one.
