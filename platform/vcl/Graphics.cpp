@@ -1819,16 +1819,16 @@ void TIcon::LoadFromStream(TStream& Stream) {
     std::vector<uint8_t> data(static_cast<size_t>(remaining));
     Stream.ReadBuffer(data.data(), int32_t(data.size()));
     // The image nearest the system icon size, at its own size (the platform's reader breaks ties
-    // towards more colours).
+    // towards more colours); when that image is damaged, the next nearest.
     std::vector<SIZE> sizes = platform::gdi::IconSizes(data.data(), data.size());
-    if (sizes.empty())
-        InvalidIcon();
     int want = GetSystemMetrics(SM_CXICON);
-    SIZE best = sizes.front();
+    std::stable_sort(sizes.begin(), sizes.end(), [want](const SIZE& a, const SIZE& b) {
+        return std::abs(a.cx - want) < std::abs(b.cx - want);
+    });
+    HICON icon = nullptr;
     for (const SIZE& s : sizes)
-        if (std::abs(s.cx - want) < std::abs(best.cx - want))
-            best = s;
-    HICON icon = platform::gdi::ReadIconFile(data.data(), data.size(), best.cx, best.cy);
+        if ((icon = platform::gdi::ReadIconFile(data.data(), data.size(), s.cx, s.cy)) != nullptr)
+            break;
     if (!icon)
         InvalidIcon();
     SIZE size = IconImageSize(icon);

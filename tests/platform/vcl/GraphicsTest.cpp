@@ -763,6 +763,14 @@ TEST_F(Graphics, IconsTakeTheImageNearestTheSystemSizeAtItsOwnSize) {
         EXPECT_EQ(target.Canvas()->Pixels(c.size - 1, c.size - 1), c.colour) << c.size;
         EXPECT_EQ(target.Canvas()->Pixels(c.size, c.size), clWhite) << "drawn at its own size";
     }
+
+    // A damaged image (its header says 0 bits per pixel) gives way to the next nearest one.
+    std::vector<uint8_t> file = fileOf({{32, clBlue}, {16, clRed}});
+    file[6 + 2 * 16 + 14] = 0;
+    TMemoryStream s = StreamOf(file);
+    TIcon icon;
+    icon.LoadFromStream(s);
+    EXPECT_EQ(icon.Width(), 16);
 }
 
 TEST_F(Graphics, TransparentBitmapsLeaveTheirKeyColourOut) {

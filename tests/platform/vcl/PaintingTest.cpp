@@ -276,3 +276,29 @@ TEST_F(Painting, ShapesKeepTheirProportionsAndPanelsPlaceTheirCaptionOrLetThePar
         EXPECT_LT(last, captions[i].inkTo) << i;
     }
 }
+
+TEST_F(Painting, BevelShapesDrawTheirLines) {
+    struct Case {
+        TBevelShape shape;
+        std::vector<std::pair<TPoint, TColor>> pixels;
+    };
+    const TColor dark = clBtnShadow, light = clBtnHighlight, none = clWhite;
+    const Case cases[] = {
+        {bsBox, {{{0, 0}, dark}, {{19, 19}, light}, {{10, 10}, none}}},
+        {bsFrame, {{{0, 0}, dark}, {{1, 1}, light}, {{18, 18}, dark}, {{19, 19}, light}, {{10, 10}, none}}},
+        {bsTopLine, {{{5, 0}, dark}, {{5, 1}, light}, {{5, 10}, none}}},
+        {bsBottomLine, {{{5, 18}, dark}, {{5, 19}, light}, {{5, 10}, none}}},
+        {bsLeftLine, {{{0, 5}, dark}, {{1, 5}, light}, {{10, 5}, none}}},
+        {bsRightLine, {{{18, 5}, dark}, {{19, 5}, light}, {{10, 5}, none}}},
+        {bsSpacer, {{{0, 0}, none}, {{19, 19}, none}}},
+    };
+    auto* bevel = Add<TBevel>(20, 20, 20, 20);
+    form->Show();
+    for (const auto& c : cases) {
+        bevel->SetShape(c.shape);
+        Pump();
+        for (const auto& [at, colour] : c.pixels)
+            EXPECT_EQ(ScreenPixel(20 + at.x, 20 + at.y), Rgb(colour))
+                << GetEnumName(VclTypeInfo((TBevelShape*)nullptr), c.shape) << " at " << at.x << "," << at.y;
+    }
+}
