@@ -407,7 +407,8 @@ void TCustomEdit::DescribeClass(TClassBuilder<TCustomEdit>& c) {
         .Message(CN_COMMAND, &TCustomEdit::CNCommand)
         .Message(CM_ENTER, &TCustomEdit::CMEnter)
         .Message(CM_TEXTCHANGED, &TCustomEdit::CMTextChanged)
-        .Message(CM_COLORCHANGED, &TCustomEdit::CMColorChanged);
+        .Message(CM_COLORCHANGED, &TCustomEdit::CMColorChanged)
+        .Message(CM_FONTCHANGED, &TCustomEdit::CMFontChanged);
 }
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
@@ -442,6 +443,7 @@ void TCustomEdit::CreateWnd() {
         throw;
     }
     creating_ = false;
+    AdjustHeight();
     Send(handle_, EM_LIMITTEXT, WPARAM(MaxLength()), 0);
     if (passwordChar_ != '\0')
         Send(handle_, EM_SETPASSWORDCHAR, WPARAM(static_cast<unsigned char>(passwordChar_)), 0);
@@ -481,6 +483,32 @@ void TCustomEdit::CMColorChanged(TMessage& Message) {
     DispatchFrom(inherited::StaticClass(), Message);
     if (HandleAllocated())
         ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TCustomEdit::AdjustHeight() {
+    if (!autoSize_ || ComponentState().Contains(csLoading))
+        return;
+    TEXTMETRICA tm{};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    SetHeight(tm.tmHeight + 8);
+}
+
+void TCustomEdit::SetAutoSize(bool Value) {
+    if (autoSize_ == Value)
+        return;
+    autoSize_ = Value;
+    if (HandleAllocated())
+        AdjustHeight();
+}
+
+void TCustomEdit::CMFontChanged(TMessage& Message) {
+    DispatchFrom(inherited::StaticClass(), Message);
+    if (HandleAllocated())
+        AdjustHeight();
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
@@ -964,6 +992,12 @@ public:
             stored_.clear();
     }
 
+    // Orders the stored items as a sorted window would.
+    void SortStored() {
+        std::stable_sort(stored_.begin(), stored_.end(),
+                         [](const Item& a, const Item& b) { return AnsiCompareText(a.text, b.text) < 0; });
+    }
+
     // The window takes the stored items; the stored list empties.
     void MoveToWindow(HWND h) {
         for (const Item& item : stored_) {
@@ -1075,7 +1109,7 @@ void TCustomComboBox::CreateParams(TCreateParams& Params) {
                                    CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE};
     TWinControl::CreateParams(Params);
     CreateSubClass(Params, "COMBOBOX");
-    Params.Style |= WS_VSCROLL | CBS_AUTOHSCROLL | CBS_HASSTRINGS | styles[style_];
+    Params.Style |= CBS_AUTOHSCROLL | CBS_HASSTRINGS | styles[style_];
     if (sorted_)
         Params.Style |= CBS_SORT;
     if (charCase_ == ecUpperCase)
@@ -1125,14 +1159,15 @@ void TCustomComboBox::WndProc(TMessage& Message) {
 
 int TCustomComboBox::ItemIndex() const {
     if (handle_ == nullptr)
-        return savedIndex_;
+        return savedIndex_ < items_->Count() ? savedIndex_ : -1;
     return int(Send(handle_, CB_GETCURSEL));
 }
 
 void TCustomComboBox::SetItemIndex(int Value) {
     if (handle_ == nullptr) {
-        savedIndex_ = Value >= 0 && Value < items_->Count() ? Value : -1;
-        if (savedIndex_ >= 0 && style_ != csDropDownList)
+        // A form stream gives the index before the items.
+        savedIndex_ = std::max(-1, Value);
+        if (savedIndex_ >= 0 && savedIndex_ < items_->Count() && style_ != csDropDownList)
             text_ = items_->Get(savedIndex_);
         return;
     }
@@ -1172,6 +1207,8 @@ void TCustomComboBox::SetSorted(bool Value) {
     if (sorted_ == Value)
         return;
     sorted_ = Value;
+    if (Value && !HandleAllocated())
+        items_->SortStored();
     RecreateWnd();
 }
 
@@ -1404,7 +1441,7 @@ void TCustomListBox::DestroyWnd() {
 
 int TCustomListBox::ItemIndex() const {
     if (handle_ == nullptr)
-        return savedIndex_;
+        return savedIndex_ < items_->Count() ? savedIndex_ : -1;
     if (multiSelect_)
         return int(Send(handle_, LB_GETCARETINDEX));
     return int(Send(handle_, LB_GETCURSEL));
@@ -1412,7 +1449,7 @@ int TCustomListBox::ItemIndex() const {
 
 void TCustomListBox::SetItemIndex(int Value) {
     if (handle_ == nullptr) {
-        savedIndex_ = Value >= 0 && Value < items_->Count() ? Value : -1;
+        savedIndex_ = std::max(-1, Value); // a form stream gives the index before the items
         return;
     }
     if (ItemIndex() == Value)
@@ -1489,6 +1526,8 @@ void TCustomListBox::SetSorted(bool Value) {
     if (sorted_ == Value)
         return;
     sorted_ = Value;
+    if (Value && !HandleAllocated())
+        items_->SortStored();
     RecreateWnd();
 }
 

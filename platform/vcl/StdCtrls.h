@@ -183,8 +183,9 @@ public:
 
     bool AutoSelect() const { return autoSelect_; }
     void SetAutoSelect(bool Value) { autoSelect_ = Value; }
+    // The height follows the font (the font's line and room for the border).
     bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool Value) { autoSize_ = Value; }
+    void SetAutoSize(bool Value);
     TBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TBorderStyle Value);
     TEditCharCase CharCase() const { return charCase_; }
@@ -231,6 +232,8 @@ protected:
     void CMEnter(TMessage& Message);
     void CMTextChanged(TMessage& Message);
     void CMColorChanged(TMessage& Message);
+    void CMFontChanged(TMessage& Message);
+    void AdjustHeight();
     bool creating_ = false;
 
 private:

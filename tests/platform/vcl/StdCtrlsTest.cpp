@@ -473,12 +473,12 @@ TEST_F(StdControls, EveryControlIsBuiltFromAFormStream) {
     Left = 200
     Top = 8
     Style = csDropDownList
+    DropDownCount = 12
+    ItemIndex = 1
     Items.Strings = (
       '02'
       '03'
       '04')
-    ItemIndex = 1
-    DropDownCount = 12
   end
   object CbVincula: TCheckBox
     Left = 200
@@ -525,6 +525,9 @@ end
     EXPECT_EQ(edit->CharCase(), ecUpperCase);
     EXPECT_EQ(edit->Color(), clYellow);
     EXPECT_EQ(SendMessageA(edit->Handle(), EM_GETLIMITTEXT, 0, 0), 16);
+    int height = edit->Height();
+    edit->Font()->SetSize(edit->Font()->Size() * 2);
+    EXPECT_GT(edit->Height(), height) << "an edit's height follows its font";
 
     auto* memo = static_cast<TMemo*>(form->FindComponent("MemoAliquota"));
     EXPECT_EQ(memo->Lines()->Count(), 2);
@@ -720,11 +723,11 @@ TEST_F(StdControls, ListBoxScrollBarAndRadioGroupAreBuiltFromAFormStream) {
   object LbModelos: TListBox
     Left = 8
     Top = 8
-    Items.Strings = (
-      'MP-20'
-      'MP-2100')
-    ItemIndex = 1
+    ItemIndex = 0
     Sorted = True
+    Items.Strings = (
+      'MP-2100'
+      'MP-20')
   end
   object SbUsuario: TScrollBar
     Left = 8
@@ -754,7 +757,8 @@ end
     ShowForm();
     auto* list = static_cast<TListBox*>(form->FindComponent("LbModelos"));
     EXPECT_EQ(list->Items()->Count(), 2);
-    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_EQ(list->Items()->Strings(0), "MP-20");
+    EXPECT_EQ(list->ItemIndex(), 0) << "the index read before the items";
     EXPECT_TRUE(list->Sorted());
     auto* bar = static_cast<TScrollBar*>(form->FindComponent("SbUsuario"));
     EXPECT_EQ(bar->Min(), 1);
