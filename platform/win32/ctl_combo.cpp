@@ -26,6 +26,8 @@ struct Combo {
     bool extendedUI = false;
     bool updatingEdit = false;
     int selBeforeDrop = -1;
+    int selNotified = -1; // the selection the parent last heard of while the list was down
+    DWORD listScroll = 0; // WS_VSCROLL / WS_HSCROLL the creator gave, for the list
 };
 
 DWORD Style(HWND hwnd) {
@@ -207,6 +209,7 @@ void Drop(HWND hwnd, Combo& c) {
         return;
     }
     c.selBeforeDrop = SelectedIndex(c);
+    c.selNotified = c.selBeforeDrop;
     RECT w;
     GetWindowRect(hwnd, &w);
     const int itemHeight = int(SendMessageA(c.list, LB_GETITEMHEIGHT, 0, 0));
@@ -258,10 +261,13 @@ void CloseUp(HWND hwnd, Combo& c, bool ok) {
         return;
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    if (ok && SelectedIndex(c) != before) {
+    // The parent hears of the selection the list closed on, unless it heard of it while the list was down.
+    const int now = SelectedIndex(c);
+    if (now != c.selNotified) {
+        c.selNotified = now;
         ShowSelection(hwnd, c);
         Notify(hwnd, CBN_SELCHANGE);
-    } else if (ok && HasEdit(hwnd) && SelectedIndex(c) >= 0) {
+    } else if (ok && HasEdit(hwnd) && now >= 0) {
         ShowSelection(hwnd, c);
     }
 }
@@ -278,6 +284,7 @@ bool Step(HWND hwnd, Combo& c, int to) {
     }
     SendMessageA(c.list, LB_SETCURSEL, WPARAM(to), 0);
     ShowSelection(hwnd, c);
+    c.selNotified = to;
     Notify(hwnd, CBN_SELCHANGE);
     return true;
 }
@@ -440,14 +447,20 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         c = new Combo;
         SetState(hwnd, c);
         c->droppedHeight = cs->cy;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+        // The scroll-bar styles are the list's: the combo box itself shows no scroll bar.
+        c->listScroll = DWORD(cs->style) & (WS_VSCROLL | WS_HSCROLL);
+        if (c->listScroll) {
+            SetWindowLongA(hwnd, GWL_STYLE, LONG(DWORD(cs->style) & ~DWORD(WS_VSCROLL | WS_HSCROLL)));
+        }
+        return r;
     }
     case WM_CREATE: {
         auto* cs = reinterpret_cast<LPCREATESTRUCTA>(lParam);
         const DWORD style = DWORD(cs->style);
         MeasureField(hwnd, *c);
         const UINT kind = UINT(style & 3);
-        DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
+        DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_BORDER | c->listScroll;
         if (style & CBS_SORT) {
             listStyle |= LBS_SORT;
         }

@@ -105,6 +105,18 @@ void MakeVisible(HWND hwnd, ListBox& l, int index) {
     UpdateScroll(hwnd, l);
 }
 
+// An integral-height list shows whole items only: it takes the height that holds them (the window
+// position handler below trims it).
+void FitIntegralHeight(HWND hwnd, const ListBox& l) {
+    if ((Style(hwnd) & LBS_NOINTEGRALHEIGHT) || l.combo) {
+        return;
+    }
+    RECT w;
+    GetWindowRect(hwnd, &w);
+    SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void MeasureItems(HWND hwnd, ListBox& l) {
     const DWORD style = Style(hwnd);
     if (OwnerDraw(style)) {
@@ -417,6 +429,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CREATE:
         MeasureItems(hwnd, *l);
+        FitIntegralHeight(hwnd, *l);
         UpdateScroll(hwnd, *l);
         return 0;
     case WM_NCDESTROY:
@@ -463,6 +476,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (!OwnerDraw(style)) {
             l->heightSet = false;
             MeasureItems(hwnd, *l);
+            FitIntegralHeight(hwnd, *l);
         }
         UpdateScroll(hwnd, *l);
         if (lParam) {

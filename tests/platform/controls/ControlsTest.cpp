@@ -9,6 +9,8 @@ namespace ctltest {
 namespace {
 
 std::vector<Note> g_notes;
+HBRUSH g_colour = nullptr;
+constexpr UINT kMeasuredHeight = 16;
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -20,6 +22,28 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_notes.push_back({msg, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), LOWORD(wParam),
                            short(HIWORD(wParam)), reinterpret_cast<HWND>(lParam)});
         return 0;
+    case WM_MEASUREITEM: {
+        auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+        g_notes.push_back({msg, int(mis->CtlID), int(mis->CtlType), int(mis->itemID), nullptr});
+        mis->itemHeight = kMeasuredHeight;
+        return TRUE;
+    }
+    case WM_DELETEITEM: {
+        auto* dis = reinterpret_cast<LPDELETEITEMSTRUCT>(lParam);
+        g_notes.push_back({msg, int(dis->CtlID), int(dis->itemData), int(dis->itemID), dis->hwndItem});
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSCROLLBAR:
+        g_notes.push_back(
+            {msg, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), 0, 0, reinterpret_cast<HWND>(lParam)});
+        if (g_colour) {
+            return reinterpret_cast<LRESULT>(g_colour);
+        }
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
         g_notes.push_back({msg, int(dis->CtlID), int(dis->itemState), int(dis->itemID), dis->hwndItem});
@@ -35,13 +59,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 void ControlsTest::SetUp() {
-    platform::clock::UseVirtualClock(1'700'000'000'000);
-    platform::gdi::UseTestFont(true);
-    platform::user::ResetForTests();
-    platform::shell::SetRecordOnly(true);
-    platform::shell::ClearLaunchLog();
-    platform::sound::ClearSoundLog();
+    platform::testing::StartPlatform();
     g_notes.clear();
+    g_colour = nullptr;
     answers_.clear();
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
@@ -53,23 +73,24 @@ void ControlsTest::SetUp() {
     lf.lfHeight = -11;
     std::strcpy(lf.lfFaceName, "MS Sans Serif");
     font_ = CreateFontIndirectA(&lf);
+    // The test's own answers come first; dialogs nobody answers that way go to the modal responders.
     platform::user::SetIdleHandler([this] {
         if (!answers_.empty()) {
             auto action = answers_.front();
             answers_.pop_front();
             action();
+        } else {
+            platform::testing::Dialogs().OnIdle();
         }
     });
 }
 
 void ControlsTest::TearDown() {
-    platform::user::ResetForTests();
+    platform::testing::EndPlatform();
     if (font_) {
         DeleteObject(font_);
     }
     EXPECT_TRUE(answers_.empty()) << "an answer was never used";
-    platform::shell::SetRecordOnly(false);
-    platform::gdi::UseTestFont(false);
 }
 
 HWND ControlsTest::Host(int w, int h) {
@@ -145,6 +166,20 @@ void ControlsTest::Type(const std::string& ansi) {
 
 void ControlsTest::Pump() {
     platform::user::PumpMessages();
+}
+
+void ControlsTest::HostColour(HBRUSH brush) {
+    g_colour = brush;
+}
+
+std::vector<Note> ControlsTest::NotesOf(UINT msg) const {
+    std::vector<Note> out;
+    for (const Note& n : g_notes) {
+        if (n.msg == msg) {
+            out.push_back(n);
+        }
+    }
+    return out;
 }
 
 std::vector<Note>& ControlsTest::Notes() {

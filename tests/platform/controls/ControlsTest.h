@@ -1,8 +1,10 @@
-// What the control tests share: a clean headless platform per case (virtual clock, test font), a host
-// window that records the notifications its controls send, input helpers and answers to modal loops.
+// What the control tests share: a clean headless platform per case (the testing fixture's: virtual clock,
+// test font, modal responders), a host window that records the notifications its controls send, input
+// helpers and answers to modal loops.
 #pragma once
 
 #include "platform/rtl/Clock.h"
+#include "platform/testing/PlatformTest.h"
 #include "platform/win32/user_internal.h"
 #include "platform/win32/win32.h"
 
@@ -16,10 +18,11 @@
 namespace ctltest {
 
 struct Note {
-    UINT msg; // WM_COMMAND, WM_HSCROLL, WM_VSCROLL, WM_DRAWITEM, WM_CTLCOLOR...
-    int id;   // control id (WM_COMMAND)
-    int code; // notification or scroll code
-    int pos;  // scroll position (HIWORD of wParam)
+    UINT msg; // WM_COMMAND, WM_HSCROLL, WM_VSCROLL, WM_DRAWITEM, WM_MEASUREITEM, WM_DELETEITEM, WM_CTLCOLOR*
+    int id;   // control id
+    int code; // notification or scroll code; item state (WM_DRAWITEM); control type (WM_MEASUREITEM);
+              // item data (WM_DELETEITEM)
+    int pos;  // scroll position (HIWORD of wParam); item id (owner-draw messages)
     HWND from;
 };
 
@@ -42,9 +45,16 @@ protected:
     void Key(int vk, std::initializer_list<int> modifiers = {});
     void Type(const std::string& ansi);
     void Pump();
+    // Moves the virtual clock, handling what it causes.
+    static void Advance(int64_t ms) { platform::testing::Advance(ms); }
 
-    // The notifications recorded (and cleared with Notes().clear()).
+    // The notifications recorded (and cleared with Notes().clear()), all or those of one message.
     std::vector<Note>& Notes();
+    std::vector<Note> NotesOf(UINT msg) const;
+    // The brush the host answers WM_CTLCOLOR* with (nullptr: the default one).
+    static void HostColour(HBRUSH brush);
+    // The item height the host answers WM_MEASUREITEM with.
+    static constexpr int kOwnerDrawHeight = 16;
     // The codes of the WM_COMMAND notifications of one control, in order.
     std::vector<int> Codes(int id) const;
 
