@@ -242,21 +242,23 @@ bool IsPushButton(HWND hwnd) {
     return (DlgCode(hwnd) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
+// A control takes part in navigation by its own styles: a dialog still hidden (before WM_INITDIALOG
+// returns) already has a first tab stop.
+bool Usable(HWND w) {
+    const DWORD style = DWORD(GetWindowLongA(w, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
 // The controls of a dialog in tab order: its children in z-order, the children of control parents
 // (WS_EX_CONTROLPARENT) taking their place.
 void Controls(HWND parent, std::vector<HWND>& out) {
     for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if ((GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsWindowVisible(w) &&
-            IsWindowEnabled(w)) {
+        if ((GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Usable(w)) {
             Controls(w, out);
         } else {
             out.push_back(w);
         }
     }
-}
-
-bool Usable(HWND w) {
-    return IsWindowVisible(w) && IsWindowEnabled(w);
 }
 
 int DefaultId(HWND dlg, const DialogInfo* info) {
