@@ -310,12 +310,14 @@ void DlgSetFocus(HWND dlg, HWND ctl, bool selectAll) {
     } else if (defButton) {
         SetButtonLook(defButton, true);
     }
+    // Saved first: focusing a control of an inactive dialog activates the dialog, which restores the
+    // saved focus.
+    if (info) {
+        info->savedFocus = ctl;
+    }
     SetFocus(ctl);
     if (selectAll && (DlgCode(ctl) & DLGC_HASSETSEL)) {
         SendMessageA(ctl, EM_SETSEL, 0, -1);
-    }
-    if (info) {
-        info->savedFocus = ctl;
     }
 }
 
