@@ -295,7 +295,7 @@ void Accept(HWND dlg, FileDialog& f) {
         full += "." + platform::paths::ToNative(o.lpstrDefExt);
     }
     const std::string shownName = platform::paths::FromNative(full.substr(full.find_last_of('/') + 1));
-    if (!IsDir(Parent(full))) {
+    if ((o.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsDir(Parent(full))) {
         Ask(dlg, typed + "\rO caminho n\xE3o existe.\rVerifique se o caminho correto foi fornecido.",
             MB_OK | MB_ICONEXCLAMATION);
         return;
