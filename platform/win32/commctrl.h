@@ -4,6 +4,7 @@
 
 #include "platform/win32/controls.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/user.h"
 #include "platform/win32/wintypes.h"
 
 #if __has_include("platform/win32/imagelist.h")
@@ -59,16 +60,29 @@ BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 #define ACN_START 1
 #define ACN_STOP 2
 
-#define Animate_Create(parent, id, style, inst)                                                              \
-    CreateWindowExA(0, ANIMATE_CLASSA, nullptr, style, 0, 0, 0, 0, parent, (HMENU)(UINT_PTR)(id), inst,      \
-                    nullptr)
-#define Animate_Open(hwnd, file) (BOOL) SendMessageA(hwnd, ACM_OPENA, 0, (LPARAM)(LPCSTR)(file))
-#define Animate_Play(hwnd, from, to, rep)                                                                    \
-    (BOOL) SendMessageA(hwnd, ACM_PLAY, (WPARAM)(rep), (LPARAM)MAKELONG(from, to))
-#define Animate_Stop(hwnd) (BOOL) SendMessageA(hwnd, ACM_STOP, 0, 0)
-#define Animate_IsPlaying(hwnd) (BOOL) SendMessageA(hwnd, ACM_ISPLAYING, 0, 0)
-#define Animate_Close(hwnd) Animate_Open(hwnd, nullptr)
-#define Animate_Seek(hwnd, frame) Animate_Play(hwnd, frame, frame, 1)
+// The message wrappers, as functions so that a caller may ignore their answer.
+inline HWND Animate_Create(HWND parent, int id, DWORD style, HINSTANCE instance) {
+    return CreateWindowExA(0, ANIMATE_CLASSA, nullptr, style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, nullptr);
+}
+inline BOOL Animate_Open(HWND hwnd, LPCSTR file) {
+    return SendMessageA(hwnd, ACM_OPENA, 0, reinterpret_cast<LPARAM>(file)) ? TRUE : FALSE;
+}
+inline BOOL Animate_Play(HWND hwnd, int from, int to, int repeat) {
+    return SendMessageA(hwnd, ACM_PLAY, WPARAM(repeat), MAKELONG(WORD(from), WORD(to))) ? TRUE : FALSE;
+}
+inline BOOL Animate_Stop(HWND hwnd) {
+    return SendMessageA(hwnd, ACM_STOP, 0, 0) ? TRUE : FALSE;
+}
+inline BOOL Animate_IsPlaying(HWND hwnd) {
+    return SendMessageA(hwnd, ACM_ISPLAYING, 0, 0) ? TRUE : FALSE;
+}
+inline BOOL Animate_Close(HWND hwnd) {
+    return Animate_Open(hwnd, nullptr);
+}
+inline BOOL Animate_Seek(HWND hwnd, int frame) {
+    return Animate_Play(hwnd, frame, frame, 1);
+}
 
 // ---- The clip reader behind the animation control ----
 namespace platform::avi {
