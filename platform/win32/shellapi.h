@@ -188,8 +188,8 @@ typedef SHFILEINFOA SHFILEINFO;
 #define SHGFI_SHELLICONSIZE 0x000000004
 #define SHGFI_PIDL 0x000000008
 #define SHGFI_USEFILEATTRIBUTES 0x000000010
-// SHGFI_SYSICONINDEX answers the system image list (shared: never destroy it) and the item's index in it;
-// SHGFI_DISPLAYNAME and SHGFI_TYPENAME fill the names.
+// SHGFI_DISPLAYNAME and SHGFI_TYPENAME fill the names, SHGFI_ATTRIBUTES the folder bit. There is no
+// system image list: SHGFI_SYSICONINDEX answers 0 (iIcon is still 0 for a file, 1 for a folder).
 DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFOA* info, UINT infoSize,
                                 UINT flags);
 #define SHGetFileInfo SHGetFileInfoA
