@@ -39,18 +39,19 @@ struct Wav {
         auto fmt = [&] {
             id("fmt ");
             u32(fmtSize);
-            const uint16_t blockAlign = uint16_t(align >= 0 ? align : channels * bits / 8);
-            u16(tag);
-            u16(channels);
-            u32(rate);
-            u32(rate * blockAlign);
-            u16(blockAlign);
-            u16(bits);
-            for (uint32_t i = 16; i < fmtSize; ++i) {
-                b.push_back(0);
-            }
-            if (fmtSize < 16) {
-                b.resize(b.size() - (16 - fmtSize));
+            const uint32_t blockAlign = uint32_t(align >= 0 ? align : channels * bits / 8);
+            const uint32_t fields[] = {tag,
+                                       channels,
+                                       rate & 0xFFFF,
+                                       rate >> 16,
+                                       (rate * blockAlign) & 0xFFFF,
+                                       (rate * blockAlign) >> 16,
+                                       blockAlign,
+                                       bits};
+            // The sixteen bytes of the format, cut or padded to the chunk's size.
+            for (uint32_t at = 0; at < fmtSize; ++at) {
+                const uint32_t word = at / 2 < std::size(fields) ? fields[at / 2] : 0;
+                b.push_back(uint8_t(at % 2 ? word >> 8 : word));
             }
         };
         auto data = [&] {
