@@ -460,7 +460,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const DWORD style = DWORD(cs->style);
         MeasureField(hwnd, *c);
         const UINT kind = UINT(style & 3);
-        DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_BORDER | c->listScroll;
+        // The list scrolls when its items need it, whether or not the creator asked for WS_VSCROLL.
+        DWORD listStyle = LBS_COMBOBOX | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | c->listScroll;
         if (style & CBS_SORT) {
             listStyle |= LBS_SORT;
         }
