@@ -2,6 +2,8 @@
 // classic frame's colours, and WM_NCCALCSIZE answered by the window itself.
 #include "UserTest.h"
 
+#include "platform/testing/Screen.h"
+
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -245,6 +247,45 @@ TEST_F(NonClient, ClassicFrameColours) {
         platform::user::PumpMessages();
         platform::user::Screenshot((std::string(dir) + "/classic_frame.png").c_str());
     }
+}
+
+TEST_F(NonClient, TheClassicFrameShowsInAScreenshot) {
+    HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 160, 100, nullptr, 0, "SpyBrush", "Ferrinax2");
+    platform::user::PumpMessages();
+    platform::testing::Image shot = platform::testing::Screenshot(w);
+    ASSERT_EQ(shot.width, 160);
+    ASSERT_EQ(shot.height, 100);
+    EXPECT_TRUE(platform::testing::MatchesGolden(shot, USER_GOLDEN_DIR "/classic_frame.png"));
+    // Probes of the parts, in window coordinates.
+    struct Probe {
+        const char* what;
+        int x, y;
+        int colour; // COLOR_* index
+    } probes[] = {
+        {"outer frame, top left", 0, 0, COLOR_3DLIGHT},
+        {"outer frame, bottom right", 159, 99, COLOR_3DDKSHADOW},
+        {"frame light edge", 1, 1, COLOR_BTNHIGHLIGHT},
+        {"frame shadow edge", 158, 98, COLOR_BTNSHADOW},
+        {"sizing border", 3, 50, COLOR_ACTIVEBORDER},
+        {"caption band", 100, 5, COLOR_ACTIVECAPTION},
+        {"caption band, right of the buttons", 155, 12, COLOR_ACTIVECAPTION},
+        {"line under the caption", 60, 22, COLOR_3DFACE},
+        {"close button face", 140, 8, COLOR_3DFACE},
+        {"maximize button face", 122, 8, COLOR_3DFACE},
+        {"minimize button face", 106, 8, COLOR_3DFACE},
+        {"close button shadow", 153, 19, COLOR_3DDKSHADOW},
+        {"client", 80, 60, COLOR_WINDOW},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_EQ(shot.Pixel(p.x, p.y), GetSysColor(p.colour)) << p.what;
+    }
+    // The close button's cross and the caption text.
+    EXPECT_EQ(shot.Pixel(146, 13), GetSysColor(COLOR_BTNTEXT));
+    bool text = false;
+    for (int x = 22; x < 100 && !text; ++x) {
+        text = shot.Pixel(x, 12) == GetSysColor(COLOR_CAPTIONTEXT);
+    }
+    EXPECT_TRUE(text);
 }
 
 } // namespace
