@@ -475,13 +475,18 @@ void EraseNow(Window* root) {
     UpdateNow(root, true, true);
 }
 
+// Where a layered window shows nothing (its colour key, or alpha 0 in its image) the mouse goes through.
 bool LayeredPixelTransparent(const Window* w, int x, int y) {
     const LayeredState& l = w->layered;
-    if (!l.imageSet || !(l.flags & ULW_ALPHA) || !l.surface || x < 0 || y < 0 || x >= l.surface->width ||
-        y >= l.surface->height) {
+    if (!l.surface || x < 0 || y < 0 || x >= l.surface->width || y >= l.surface->height) {
         return false;
     }
-    return l.surface->bits[static_cast<size_t>(y) * l.surface->stride + x * 4 + 3] == 0;
+    const uint8_t* p = l.surface->bits + static_cast<size_t>(y) * l.surface->stride + x * 4;
+    COLORREF rgb = RGB(p[2], p[1], p[0]);
+    if (l.imageSet) {
+        return ((l.flags & ULW_COLORKEY) && rgb == l.key) || ((l.flags & ULW_ALPHA) && p[3] == 0);
+    }
+    return l.attributesSet && (l.flags & LWA_COLORKEY) && rgb == l.key;
 }
 
 } // namespace detail

@@ -382,4 +382,95 @@ TEST_F(Screen, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
     EXPECT_EQ(update.bottom, 20);
 }
 
+TEST_F(Screen, ColourKeyedLayeredPixelsShowAndLetThroughWhatIsBelow) {
+    HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, 0, "Red");
+    HWND keyed = Create(WS_POPUP, 0, 0, 100, 100, nullptr, WS_EX_LAYERED, "Blue");
+    ASSERT_TRUE(SetLayeredWindowAttributes(keyed, RGB(0, 255, 0), 255, LWA_COLORKEY));
+    ShowWindow(keyed, SW_SHOWNA);
+    Settle();
+    // A hole painted in the key colour.
+    HDC dc = GetDC(keyed);
+    RECT hole = {10, 10, 30, 30};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &hole, green);
+    DeleteObject(green);
+    ReleaseDC(keyed, dc);
+    EXPECT_EQ(ScreenPixel(20, 20), kRed);
+    EXPECT_EQ(ScreenPixel(50, 50), kBlue);
+    EXPECT_EQ(WindowFromPoint(POINT{20, 20}), below);
+    EXPECT_EQ(WindowFromPoint(POINT{50, 50}), keyed);
+}
+
+TEST_F(Screen, UpdateRegionsGrowAndShrinkByRegionAndRectangle) {
+    HWND w = Create(WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 102, 102, nullptr, 0, "Red");
+    Settle();
+    HRGN rgn = CreateRectRgn(0, 0, 20, 20);
+    HRGN other = CreateRectRgn(50, 50, 60, 70);
+    CombineRgn(rgn, rgn, other, RGN_OR);
+    EXPECT_TRUE(InvalidateRgn(w, rgn, FALSE));
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(w, update, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(EqualRgn(update, rgn));
+    RECT box;
+    EXPECT_TRUE(GetUpdateRect(w, &box, FALSE));
+    EXPECT_EQ(box.right, 60);
+    EXPECT_EQ(box.bottom, 70);
+    // Validating a rectangle leaves the rest; validating a region takes it away.
+    RECT first = {0, 0, 20, 20};
+    ValidateRect(w, &first);
+    EXPECT_EQ(GetUpdateRgn(w, update, FALSE), SIMPLEREGION);
+    EXPECT_TRUE(EqualRgn(update, other));
+    ValidateRgn(w, other);
+    EXPECT_EQ(GetUpdateRgn(w, update, FALSE), NULLREGION);
+    // With erase asked, GetUpdateRect erases now and BeginPaint then has nothing left to erase.
+    InvalidateRect(w, &first, TRUE);
+    Spy::Get().Clear();
+    EXPECT_TRUE(GetUpdateRect(w, &box, TRUE));
+    EXPECT_EQ(Spy::Get().For(w, WM_ERASEBKGND).size(), 1u);
+    PAINTSTRUCT ps;
+    BeginPaint(w, &ps);
+    EndPaint(w, &ps);
+    EXPECT_EQ(Spy::Get().For(w, WM_ERASEBKGND).size(), 1u);
+    // A whole-window validation (no rectangle) empties it.
+    InvalidateRect(w, nullptr, TRUE);
+    ValidateRect(w, nullptr);
+    EXPECT_FALSE(GetUpdateRect(w, &box, FALSE));
+    for (HRGN h : {rgn, other, update}) {
+        DeleteObject(h);
+    }
+}
+
+TEST_F(Screen, GetDCExClipsToAGivenRegionOrItsComplement) {
+    HWND w = Create(WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, nullptr, 0, "Red");
+    Settle();
+    struct Case {
+        DWORD flags;
+        uint32_t inside, outside; // at (25,25) and (70,70), screen coordinates
+    } cases[] = {
+        {DCX_WINDOW | DCX_INTERSECTRGN, kBlue, kRed},
+        {DCX_WINDOW | DCX_EXCLUDERGN, kRed, kBlue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        HDC dc = GetDC(w);
+        RECT all = {0, 0, 100, 100};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+        ReleaseDC(w, dc);
+        // The region is in screen coordinates, as WM_NCPAINT hands it over.
+        HRGN clip = CreateRectRgn(20, 20, 40, 40);
+        dc = GetDCEx(w, clip, c.flags);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(WindowFromDC(dc), w);
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(dc, &all, blue);
+        DeleteObject(blue);
+        ReleaseDC(w, dc);
+        DeleteObject(clip);
+        EXPECT_EQ(ScreenPixel(25, 25), c.inside);
+        EXPECT_EQ(ScreenPixel(70, 70), c.outside);
+    }
+}
+
 } // namespace
