@@ -241,6 +241,8 @@ bool SetActive(Window* w, bool mouse, bool activateApp = true);
 bool CanActivate(const Window* w, const Window* except);
 void OnWindowDestroyed(Window* w); // focus, capture, active, timers
 void MinMaxInfo(Window* w, MINMAXINFO& mmi);
+// ShowWindow; with `show` false only the minimized or maximized state changes and the window stays hidden.
+bool ShowWindowInternal(Window* w, int cmd, bool show);
 
 // Non-client area (classic look). Rectangles are in window coordinates (0,0 = the window's top-left).
 enum class FrameKind { None, Thin, Dialog, Thick };

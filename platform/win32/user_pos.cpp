@@ -590,6 +590,12 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    return ShowWindowInternal(w, cmd, true) ? TRUE : FALSE;
+}
+
+namespace platform::user::detail {
+bool ShowWindowInternal(Window* w, int cmd, bool show) {
+    HWND hwnd = w->hwnd;
     bool was = (w->style & WS_VISIBLE) != 0;
     bool child = (w->style & WS_CHILD) != 0;
     UINT flags = SWP_NOZORDER;
@@ -641,6 +647,10 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     default:
         return was;
     }
+    if (!show) {
+        // Only the state changes (a window created minimized or maximized but hidden).
+        activate = false;
+    }
     changeState = newState != (w->style & (WS_MINIMIZE | WS_MAXIMIZE));
     bool wasIconic = (w->style & WS_MINIMIZE) != 0;
     if (was && !changeState && cmd != SW_SHOWMINIMIZED && cmd != SW_SHOWMAXIMIZED && cmd != SW_SHOWNORMAL &&
@@ -681,7 +691,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     } else {
         flags |= SWP_NOSIZE | SWP_NOMOVE;
     }
-    if (!was) {
+    if (show && !was) {
         Send(w, WM_SHOWWINDOW, TRUE, 0);
         if (!FromHandle(hwnd)) {
             return FALSE;
@@ -712,6 +722,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     }
     return was;
 }
+} // namespace platform::user::detail
 
 BOOL WINAPI OpenIcon(HWND hwnd) {
     return ShowWindow(hwnd, SW_SHOWNORMAL) || IsWindow(hwnd);

@@ -788,10 +788,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
         w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-        ShowWindow(hwnd, (style & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED);
-        if (!(style & WS_VISIBLE) && FromHandle(hwnd)) {
-            ShowWindow(hwnd, SW_HIDE);
-        }
+        ShowWindowInternal(w, (style & WS_MINIMIZE) ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED,
+                           (style & WS_VISIBLE) != 0);
     } else if (style & WS_VISIBLE) {
         ShowWindow(hwnd, SW_SHOW);
     }

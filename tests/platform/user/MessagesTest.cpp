@@ -108,6 +108,64 @@ TEST_F(Messages, TimersFireOncePerPeriodOnTheVirtualClock) {
     EXPECT_EQ(Spy::Get().For(w, WM_TIMER).size(), 1u);
 }
 
+TEST_F(Messages, TimerCallbacksGetTheWindowAndMayKillTheirTimer) {
+    HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    struct Call {
+        HWND hwnd;
+        UINT msg;
+        UINT_PTR id;
+        DWORD time;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    struct Local {
+        static void CALLBACK Proc(HWND h, UINT m, UINT_PTR id, DWORD time) {
+            calls.push_back({h, m, id, time});
+            if (calls.size() == 3) {
+                KillTimer(h, id);
+            }
+        }
+    };
+    ASSERT_NE(SetTimer(w, 5, 100, &Local::Proc), 0u);
+    Spy::Get().Clear();
+    DWORD start = GetTickCount();
+    platform::user::AdvanceAndPump(1000);
+    ASSERT_EQ(calls.size(), 3u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].hwnd, w);
+        EXPECT_EQ(calls[i].msg, static_cast<UINT>(WM_TIMER));
+        EXPECT_EQ(calls[i].id, 5u);
+        EXPECT_EQ(calls[i].time - start, 100u * (i + 1));
+    }
+    // The window itself never sees a timer that has a callback.
+    EXPECT_TRUE(Spy::Get().For(w, WM_TIMER).empty());
+    // A window's timers end with it.
+    SetTimer(w, 1, 50, nullptr);
+    DestroyWindow(w);
+    EXPECT_FALSE(KillTimer(w, 1));
+    EXPECT_EQ(SetTimer(w, 1, 50, nullptr), 0u);
+    platform::user::AdvanceAndPump(200);
+}
+
+TEST_F(Messages, TimersKeepFiringInsideModalLoops) {
+    HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    platform::user::PumpMessages();
+    SetTimer(w, 1, 100, nullptr);
+    static size_t timersInLoop;
+    timersInLoop = 0;
+    // The window counts its timers while the keyboard move loop runs.
+    Spy::Get().handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m == WM_TIMER && GetCapture()) {
+            ++timersInLoop;
+        }
+        return false;
+    };
+    Script script({Wait(100), Wait(100), Wait(100), Key(VK_RETURN)});
+    SendMessageA(w, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_FALSE(script.Overran());
+    EXPECT_GE(timersInLoop, 3u);
+}
+
 TEST_F(Messages, GetMessageWaitsOnTheVirtualClockForTheNextTimer) {
     HWND w = Create(WS_POPUP, 0, 0, 10, 10);
     platform::user::PumpMessages();

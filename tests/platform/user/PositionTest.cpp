@@ -252,6 +252,36 @@ TEST_F(Position, MinimizeMaximizeRestoreAndThePlacement) {
     EXPECT_FALSE(IsWindow(w));
 }
 
+TEST_F(Position, CreatedMaximizedOrMinimizedButHiddenStaysHidden) {
+    HWND other = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 0, 100, 100);
+    struct Case {
+        DWORD style;
+        bool visible, zoomed, iconic;
+    } cases[] = {
+        {WS_MAXIMIZE, false, true, false},
+        {WS_MINIMIZE, false, false, true},
+        {WS_MAXIMIZE | WS_VISIBLE, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        Spy::Get().Clear();
+        HWND w = Create(WS_OVERLAPPEDWINDOW | c.style, 10, 10, 200, 150);
+        EXPECT_EQ(IsWindowVisible(w) != 0, c.visible);
+        EXPECT_EQ(IsZoomed(w) != 0, c.zoomed);
+        EXPECT_EQ(IsIconic(w) != 0, c.iconic);
+        EXPECT_EQ(Spy::Get().For(w, WM_SHOWWINDOW).size(), c.visible ? 1u : 0u);
+        EXPECT_EQ(GetActiveWindow() == w, c.visible);
+        // Its normal rectangle is the one it was created with.
+        WINDOWPLACEMENT wp = {};
+        wp.length = sizeof wp;
+        GetWindowPlacement(w, &wp);
+        EXPECT_EQ(wp.rcNormalPosition.left, 10);
+        EXPECT_EQ(wp.rcNormalPosition.right, 210);
+        DestroyWindow(w);
+        SetActiveWindow(other);
+    }
+}
+
 TEST_F(Position, MinimizedWindowsWithoutATaskbarButtonAreParked) {
     HWND main = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
     HWND one = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 200, 100, main);
