@@ -33,6 +33,14 @@ TEST_F(DefaultProc, TextMessagesCutToTheBufferAndCountBytes) {
     EXPECT_STREQ(buf, "Configura\xE7\xE3o");
     SendMessageA(w, WM_SETTEXT, 0, 0);
     EXPECT_EQ(GetWindowTextLengthA(w), 0);
+    // A visible caption shows the new text at once, without waiting for a paint.
+    HWND captioned = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, 0, "Spy", "");
+    platform::user::PumpMessages();
+    COLORREF band = GetSysColor(COLOR_ACTIVECAPTION);
+    uint32_t bandRgb = (GetRValue(band) << 16) | (GetGValue(band) << 8) | GetBValue(band);
+    EXPECT_EQ(ScreenPixel(30, 12), bandRgb);
+    SetWindowTextA(captioned, "Ferrinax2");
+    EXPECT_EQ(ScreenPixel(30, 12), 0xFFFFFFu); // the test font's box, in the caption text colour
 }
 
 TEST_F(DefaultProc, CloseDestroysUnlessTheWindowAnswersItself) {

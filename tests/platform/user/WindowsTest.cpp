@@ -506,6 +506,20 @@ TEST_F(Windows, EnumerationsVisitInZOrderAndStopWhenAsked) {
     EXPECT_THAT(seen, ElementsAre(c1));
     EXPECT_EQ(GetTopWindow(p), c1);
     EXPECT_EQ(GetWindow(c1, GW_HWNDNEXT), c2);
+    // Top-level windows only, top first; the desktop is their parent and no window of its own list.
+    HWND q = Create(WS_OVERLAPPED, 0, 0, 100, 100);
+    seen.clear();
+    EnumWindows(
+        [](HWND h, LPARAM) -> BOOL {
+            seen.push_back(h);
+            return TRUE;
+        },
+        0);
+    EXPECT_THAT(seen, ElementsAre(q, p));
+    EXPECT_EQ(GetAncestor(p, GA_PARENT), GetDesktopWindow());
+    EXPECT_EQ(GetTopWindow(nullptr), q);
+    EXPECT_TRUE(IsWindow(GetDesktopWindow()));
+    EXPECT_FALSE(IsWindow(nullptr));
 }
 
 TEST_F(Windows, ClassesKeepRegisteredSpellingAtomAndBrush) {
