@@ -254,23 +254,6 @@ void DefaultScrollBarPaint(HWND, HDC dc, int bar, const RECT& rect) {
     }
 }
 
-namespace {
-// The icon of the window menu: the window's own (small first), the class's, or the system's application
-// icon; a modal dialog frame without an icon of its own shows none.
-HICON CaptionIcon(const Window* w) {
-    HICON icon = w->iconSmall ? w->iconSmall : w->iconBig;
-    if (!icon) {
-        icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
-    }
-    if (!icon && !(w->exStyle & WS_EX_DLGMODALFRAME)) {
-        const Profile& p = SystemProfile();
-        icon = static_cast<HICON>(
-            LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, p.cxSmIcon, p.cySmIcon, LR_SHARED));
-    }
-    return icon;
-}
-} // namespace
-
 void PaintNonClient(Window* w, HDC dc, bool active) {
     RECT wr = {0, 0, w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top};
     NcLayout l = LayoutNonClient(w, wr.right, wr.bottom);
@@ -326,13 +309,6 @@ void PaintNonClient(Window* w, HDC dc, bool active) {
             GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_H);
         } else {
             FillRect(dc, &band, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-        }
-        if (!Empty(l.sysIcon)) {
-            if (HICON icon = CaptionIcon(w)) {
-                const Profile& pr = SystemProfile();
-                DrawIconEx(dc, l.sysIcon.left + 2, l.sysIcon.top + 1, icon, pr.cxSmIcon, pr.cySmIcon, 0,
-                           nullptr, DI_NORMAL);
-            }
         }
         if (!w->text.empty() && !Empty(l.text)) {
             HGDIOBJ oldFont = SelectObject(dc, CaptionFont(l.toolCaption));
