@@ -326,9 +326,14 @@ TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
 
 void TCustomGroupBox::AdjustClientRect(TRect& Rect) {
     TCustomControl::AdjustClientRect(Rect);
-    TCanvas* c = Canvas();
-    c->SetFont(Font());
-    Rect.top += c->TextHeight("0");
+    // Measured on the screen: the layout may run before the box has a window.
+    TEXTMETRICA tm{};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    Rect.top += tm.tmHeight;
     Rect.Inflate(-1, -1);
 }
 

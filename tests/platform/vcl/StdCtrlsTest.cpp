@@ -428,6 +428,18 @@ TEST_F(StdControls, ARadioButtonUnchecksTheOthersOfItsParentOnly) {
         << "only a change to checked clicks";
 }
 
+TEST_F(StdControls, AGroupBoxKeepsItsCaptionLineClearOfAlignedControls) {
+    auto* group = Add<TGroupBox>("GbTipo", 20, 20);
+    group->SetCaption("Tipo");
+    auto* inner = Add<TPanel>("PnDentro", 0, 0, group);
+    inner->SetAlign(alClient);
+    ShowForm();
+    EXPECT_GT(inner->Top(), 1);
+    EXPECT_LT(inner->Top(), group->Height() / 2);
+    EXPECT_EQ(inner->Left(), 1);
+    EXPECT_EQ(inner->Width(), group->ClientWidth() - 2);
+}
+
 // ---- form streams ----
 
 TEST_F(StdControls, EveryControlIsBuiltFromAFormStream) {
@@ -663,6 +675,15 @@ TEST_F(StdControls, AScrollBarReportsTheUsersScrollingAndKeepsItsPositionInRange
     Click(Target::Point(r.right - arrow - 5, y));
     EXPECT_EQ(bar->Position(), 6);
     EXPECT_EQ(GetScrollPos(bar->Handle(), SB_CTL), 6);
+
+    // The keyboard scrolls a focused bar.
+    bar->OnScroll = nullptr;
+    bar->SetFocus();
+    RunUntilIdle();
+    Keys("Left");
+    EXPECT_EQ(bar->Position(), 5);
+    Keys("End");
+    EXPECT_EQ(bar->Position(), 10);
 
     bar->SetPosition(50);
     EXPECT_EQ(bar->Position(), 10) << "kept inside the range";
