@@ -895,24 +895,19 @@ HWND WINAPI SetParent(HWND child, HWND newParent) {
     if (visible) {
         ShowWindow(child, SW_HIDE);
     }
-    POINT o = ClientOrigin(old);
-    POINT n = ClientOrigin(p);
-    if (old == Desktop()) {
-        o = {0, 0};
+    if (!FromHandle(child)) {
+        return nullptr;
     }
-    if (p == Desktop()) {
-        n = {0, 0};
-    }
+    // The position keeps its numbers, now in the new parent's client coordinates.
     UnlinkWindow(w);
-    int dx = o.x - n.x, dy = o.y - n.y;
-    OffsetRect(&w->rcWindow, dx, dy);
-    OffsetRect(&w->rcClient, dx, dy);
     w->parent = p;
     if (p != Desktop()) {
         w->owner = nullptr;
     }
     LinkWindow(w, HWND_TOP);
-    if (visible) {
+    SetWindowPosInternal(w, HWND_TOP, w->rcWindow.left, w->rcWindow.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    RefreshLiveDCs();
+    if (visible && FromHandle(child)) {
         ShowWindow(child, SW_SHOWNA);
     }
     return old == Desktop() ? Desktop()->hwnd : HandleOf(old);

@@ -364,6 +364,30 @@ TEST_F(Position, CoordinatesBetweenWindowsAndPointsToWindows) {
     EXPECT_EQ(WindowFromPoint(POINT{900, 700}), nullptr);
 }
 
+TEST_F(Position, SetParentKeepsThePositionNumbersInTheNewParent) {
+    HWND a = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND b = Create(WS_POPUP | WS_VISIBLE, 200, 50, 100, 100);
+    HWND c = Create(WS_CHILD | WS_VISIBLE, 10, 20, 30, 30, a);
+    Spy::Get().Clear();
+    EXPECT_EQ(SetParent(c, b), a);
+    EXPECT_EQ(GetParent(c), b);
+    EXPECT_TRUE(IsChild(b, c));
+    EXPECT_FALSE(IsChild(a, c));
+    EXPECT_EQ(GetTopWindow(a), nullptr);
+    RECT r;
+    GetWindowRect(c, &r);
+    EXPECT_EQ(r.left, 210);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_TRUE(IsWindowVisible(c));
+    EXPECT_FALSE(Spy::Get().For(c, WM_WINDOWPOSCHANGED).empty());
+    // It paints where it now is.
+    platform::user::PumpMessages();
+    EXPECT_EQ(WindowFromPoint(POINT{215, 75}), c);
+    EXPECT_EQ(WindowFromPoint(POINT{15, 25}), a);
+    // A window cannot go inside itself.
+    EXPECT_EQ(SetParent(b, c), nullptr);
+}
+
 TEST_F(Position, EnableWindowTellsTheWindowAndAnswersTheOldState) {
     HWND w = Create(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     Spy::Get().Clear();
