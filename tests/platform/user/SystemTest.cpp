@@ -76,7 +76,9 @@ TEST_F(System, MetricsAndParametersAnswerFromTheProfile) {
 }
 
 TEST_F(System, NonClientMetricsAnimationDragAndDoubleClickParameters) {
-    // Both sizes callers pass (with and without the padded border) are taken; any other is refused.
+    // The records have the sizes callers pass: 344 bytes with the padded border, 340 without, and 8.
+    static_assert(sizeof(NONCLIENTMETRICSA) == 344 && sizeof(ANIMATIONINFO) == 8);
+    // Both sizes are taken; any other is refused.
     for (UINT size : {static_cast<UINT>(sizeof(NONCLIENTMETRICSA)),
                       static_cast<UINT>(sizeof(NONCLIENTMETRICSA) - sizeof(int))}) {
         NONCLIENTMETRICSA m;
