@@ -196,7 +196,30 @@ int WINAPI GetSystemMetrics(int index) {
     }
 }
 
-BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pv, UINT) {
+namespace {
+BOOL ParametersInfo(UINT action, UINT uiParam, PVOID pv);
+} // namespace
+
+BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pv, UINT winIni) {
+    BOOL done = ParametersInfo(action, uiParam, pv);
+    bool setting = action == SPI_SETWORKAREA || action == SPI_SETANIMATION ||
+                   action == SPI_SETDRAGFULLWINDOWS || action == SPI_SETDOUBLECLKWIDTH ||
+                   action == SPI_SETDOUBLECLKHEIGHT || action == SPI_SETDOUBLECLICKTIME;
+    if (done && setting && (winIni & SPIF_SENDCHANGE)) {
+        // Every top-level window hears which setting changed.
+        std::vector<HWND> tops;
+        for (Window* t : AllTopLevel()) {
+            tops.push_back(t->hwnd);
+        }
+        for (HWND h : tops) {
+            SendMessageA(h, WM_SETTINGCHANGE, action, 0);
+        }
+    }
+    return done;
+}
+
+namespace {
+BOOL ParametersInfo(UINT action, UINT uiParam, PVOID pv) {
     Profile& p = SystemProfile();
     auto setBool = [&](bool value) {
         if (!pv) {
@@ -366,6 +389,7 @@ BOOL WINAPI SystemParametersInfoA(UINT action, UINT uiParam, PVOID pv, UINT) {
         return FALSE;
     }
 }
+} // namespace
 
 DWORD WINAPI GetSysColor(int index) {
     return SysColor(index);

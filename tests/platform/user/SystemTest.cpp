@@ -61,7 +61,12 @@ TEST_F(System, MetricsAndParametersAnswerFromTheProfile) {
 
     // The work area set through the parameters is what the monitor and maximizing use.
     RECT smaller = {0, 0, 800, 600};
-    ASSERT_TRUE(SystemParametersInfoA(SPI_SETWORKAREA, 0, &smaller, 0));
+    Spy::Get().Clear();
+    ASSERT_TRUE(SystemParametersInfoA(SPI_SETWORKAREA, 0, &smaller, SPIF_SENDCHANGE));
+    // Asked to, the change is told to every top-level window.
+    auto told = Spy::Get().For(w, WM_SETTINGCHANGE);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].wParam, static_cast<WPARAM>(SPI_SETWORKAREA));
     MONITORINFO mi = {sizeof mi, {}, {}, 0};
     ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &mi));
     EXPECT_EQ(mi.rcWork.right, 800);
