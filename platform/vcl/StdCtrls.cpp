@@ -615,7 +615,9 @@ void TCustomEdit::SetSelLength(int Value) {
 AnsiString TCustomEdit::SelText() const {
     int s, e;
     GetSel(s, e);
-    return Text().substr(size_t(s), size_t(std::max(0, e - s)));
+    AnsiString text = Text();
+    size_t start = std::min(size_t(std::max(0, s)), text.size());
+    return text.substr(start, size_t(std::max(0, e - s)));
 }
 
 void TCustomEdit::SetSelText(const AnsiString& Value) {
@@ -963,7 +965,8 @@ public:
 
     void Insert(int Index, const AnsiString& S) override {
         if (Live()) {
-            if (Send(control_->Handle(), m_.insert, WPARAM(Index), Ptr(S.c_str())) < 0)
+            // The window takes -1 as the end; a list index does not.
+            if (Index < 0 || Send(control_->Handle(), m_.insert, WPARAM(Index), Ptr(S.c_str())) < 0)
                 Error("List index out of bounds (%d)", Index);
             return;
         }
@@ -1271,8 +1274,9 @@ void TCustomComboBox::SetSelLength(int Value) {
 }
 
 AnsiString TCustomComboBox::SelText() const {
-    int start = SelStart();
-    return Text().substr(size_t(start), size_t(std::max(0, SelLength())));
+    AnsiString text = Text();
+    size_t start = std::min(size_t(std::max(0, SelStart())), text.size());
+    return text.substr(start, size_t(std::max(0, SelLength())));
 }
 
 void TCustomComboBox::SelectAll() {

@@ -608,6 +608,9 @@ TEST_F(StdControls, AListBoxIsPickedByMouseAndKeyboardAndItsItemsAreLive) {
     list->Items()->Add("MP-5000 TH FI");
     EXPECT_EQ(list->Items()->IndexOf("MP-5000 TH FI"), 2);
     EXPECT_THROW(list->Items()->Strings(9), EStringListError);
+    EXPECT_THROW(list->Items()->Insert(-1, "MP-1"), EStringListError);
+    EXPECT_THROW(list->Items()->Delete(9), EStringListError);
+    EXPECT_EQ(list->Items()->Count(), 5);
 }
 
 TEST_F(StdControls, AMultiSelectListBoxKeepsASelectionPerItem) {
