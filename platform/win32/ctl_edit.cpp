@@ -553,7 +553,8 @@ void Paint(HWND hwnd, HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     const bool showSel = e->focused || (Style(hwnd) & ES_NOHIDESEL);
     const size_t sa = SelStart(*e), sb = SelEnd(*e);
-    const int visible = Multi(hwnd) ? VisibleLines(hwnd, *e) + 1 : 1;
+    // Whole lines only: a line the format rectangle cuts is left for scrolling to show.
+    const int visible = Multi(hwnd) ? VisibleLines(hwnd, *e) : 1;
     for (int li = e->firstLine; li < int(e->lines.size()) && li < e->firstLine + visible; ++li) {
         const Line& l = e->lines[size_t(li)];
         const int y = f.top + (li - e->firstLine) * e->lineHeight;

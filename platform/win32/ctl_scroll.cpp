@@ -20,6 +20,35 @@ constexpr UINT kRepeatDelay = 50;
 int Along(const RECT& r, bool vertical) {
     return vertical ? r.bottom - r.top : r.right - r.left;
 }
+
+// The track of a bar in the system's colours: highlight and face pixels in turn when the highlight is the
+// window colour (as in the classic scheme), so the bar stands out from a window behind it.
+HBRUSH TrackBrush(HBRUSH given) {
+    HBRUSH system = GetSysColorBrush(COLOR_SCROLLBAR);
+    if (given && given != system) {
+        return given;
+    }
+    if (GetSysColor(COLOR_3DHILIGHT) != GetSysColor(COLOR_WINDOW)) {
+        return system;
+    }
+    static HBRUSH checker = [] {
+        const COLORREF light = GetSysColor(COLOR_3DHILIGHT), face = GetSysColor(COLOR_3DFACE);
+        auto px = [](COLORREF c) {
+            return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+        };
+        uint32_t bits[8 * 8];
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bits[y * 8 + x] = (x + y) % 2 ? px(face) : px(light);
+            }
+        }
+        HBITMAP pattern = CreateBitmap(8, 8, 1, 32, bits);
+        HBRUSH brush = CreatePatternBrush(pattern);
+        DeleteObject(pattern);
+        return brush;
+    }();
+    return checker ? checker : system;
+}
 } // namespace
 
 int MaxScrollPos(const ScrollState& s) {
@@ -135,7 +164,7 @@ void PaintScrollBar(HDC dc, const ScrollState& s, const RECT& bar, bool vertical
     if (IsRectEmpty(&inner)) {
         return;
     }
-    FillRect(dc, &inner, track ? track : GetSysColorBrush(COLOR_SCROLLBAR));
+    FillRect(dc, &inner, TrackBrush(track));
     if (!usable || g.thumbLength == 0) {
         return;
     }

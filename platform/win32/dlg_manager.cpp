@@ -512,8 +512,14 @@ HWND CreateFromDesc(HINSTANCE instance, const DialogDesc& d, HWND owner, DLGPROC
         const int cx = MulDiv(it.x, bx, 4), cy = MulDiv(it.y, by, 8);
         const int cw = MulDiv(it.cx, bx, 4), ch = MulDiv(it.cy, by, 8);
         LPCSTR itemClass = it.className.c_str();
-        HWND child = CreateWindowExA(it.exStyle | WS_EX_NOPARENTNOTIFY, itemClass, it.title.c_str(),
-                                     it.style | WS_CHILD, cx, cy, cw, ch, dlg,
+        // Dialogs have the three-dimensional look: a bordered control gets a sunken edge instead.
+        DWORD itemStyle = it.style | WS_CHILD;
+        DWORD itemExStyle = it.exStyle | WS_EX_NOPARENTNOTIFY;
+        if (itemStyle & WS_BORDER) {
+            itemStyle &= ~DWORD(WS_BORDER);
+            itemExStyle |= WS_EX_CLIENTEDGE;
+        }
+        HWND child = CreateWindowExA(itemExStyle, itemClass, it.title.c_str(), itemStyle, cx, cy, cw, ch, dlg,
                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(it.id)), instance,
                                      it.data.empty() ? nullptr : const_cast<uint8_t*>(it.data.data()));
         if (!IsWindow(dlg)) {
