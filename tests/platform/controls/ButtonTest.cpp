@@ -147,3 +147,55 @@ TEST_F(ButtonTest, OwnerDrawnButtonIsDrawnByItsParentWithItsState) {
     MouseUp(b, 10, 10);
     EXPECT_EQ(Codes(9), std::vector<int>{BN_CLICKED});
 }
+
+TEST_F(ButtonTest, HoverIsTrackedUntilTheMouseLeaves) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "OK", BS_PUSHBUTTON, 10, 10, 75, 23, 7);
+    EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_HOT);
+    MouseMove(b, 20, 10);
+    EXPECT_TRUE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_HOT);
+    MouseMove(host_, 300, 250);
+    EXPECT_FALSE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_HOT);
+    SetFocus(b);
+    EXPECT_TRUE(SendMessageA(b, BM_GETSTATE, 0, 0) & BST_FOCUS);
+    EXPECT_TRUE(Codes(7).empty()) << "focus notifications need BS_NOTIFY";
+    HWND notifying = Control(WC_BUTTONA, "Aviso", BS_PUSHBUTTON | BS_NOTIFY, 100, 10, 75, 23, 8);
+    SetFocus(notifying);
+    SetFocus(b);
+    EXPECT_EQ(Codes(8), (std::vector<int>{BN_SETFOCUS, BN_KILLFOCUS}));
+}
+
+TEST_F(ButtonTest, PaintsIntoTheDcItIsGivenWithTheDefaultButtonsFrame) {
+    Host();
+    HWND plain = Control(WC_BUTTONA, "", BS_PUSHBUTTON, 10, 10, 75, 23, 1);
+    HWND def = Control(WC_BUTTONA, "", BS_DEFPUSHBUTTON, 10, 40, 75, 23, 2);
+    struct Case {
+        HWND button;
+        bool blackFrame;
+    } cases[] = {{plain, false}, {def, true}};
+    for (const Case& c : cases) {
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = 75;
+        bi.bmiHeader.biHeight = -23;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP surface = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(surface, nullptr);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, surface);
+        RECT all = {0, 0, 75, 23};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(mem, &all, red);
+        SendMessageA(c.button, WM_PAINT, reinterpret_cast<WPARAM>(mem), 0);
+        EXPECT_EQ(GetPixel(mem, 37, 11), GetSysColor(COLOR_3DFACE));
+        EXPECT_EQ(GetPixel(mem, 0, 0) == RGB(0, 0, 0), c.blackFrame);
+        EXPECT_EQ(GetPixel(mem, 74, 22), c.blackFrame ? RGB(0, 0, 0) : GetSysColor(COLOR_3DDKSHADOW))
+            << "the frame, else the dark outer shadow";
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(surface);
+        DeleteObject(red);
+    }
+}

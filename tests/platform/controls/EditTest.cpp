@@ -264,3 +264,33 @@ TEST_F(EditTest, ContextMenuOffersTheStandardCommandsInPortuguese) {
     EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, true, false, true, true, true}));
     EXPECT_EQ(Sel(e), std::make_pair(DWORD(0), DWORD(3)));
 }
+
+TEST_F(EditTest, FocusIsNotifiedAndColoursComeFromTheParent) {
+    HWND e = Edit();
+    SetFocus(host_);
+    SetFocus(e);
+    EXPECT_EQ(Codes(40), (std::vector<int>{EN_KILLFOCUS, EN_SETFOCUS}));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    HostColour(green);
+    struct Case {
+        DWORD readOnly;
+        BOOL enabled;
+        UINT asks;
+    } cases[] = {
+        {0, TRUE, WM_CTLCOLOREDIT}, {ES_READONLY, TRUE, WM_CTLCOLORSTATIC}, {0, FALSE, WM_CTLCOLORSTATIC}};
+    for (const Case& c : cases) {
+        HWND field = Control(WC_EDITA, "texto", ES_AUTOHSCROLL | c.readOnly | WS_BORDER, 10, 50, 150, 21, 41);
+        EnableWindow(field, c.enabled);
+        Notes().clear();
+        InvalidateRect(field, nullptr, TRUE);
+        UpdateWindow(field);
+        ASSERT_FALSE(NotesOf(c.asks).empty()) << c.asks;
+        EXPECT_EQ(NotesOf(c.asks).back().from, field);
+        RECT r;
+        GetClientRect(field, &r);
+        EXPECT_EQ(ClientPixel(field, r.right - 3, r.bottom / 2), 0x00FF00u) << c.asks;
+        DestroyWindow(field);
+    }
+    HostColour(nullptr);
+    DeleteObject(green);
+}
