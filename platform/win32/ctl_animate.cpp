@@ -133,12 +133,8 @@ DWORD Style(HWND hwnd) {
     return DWORD(GetWindowLongA(hwnd, GWL_STYLE));
 }
 
-uint32_t BrushColour(HBRUSH brush) {
-    LOGBRUSH lb = {};
-    COLORREF c = GetSysColor(COLOR_3DFACE);
-    if (brush && GetObjectA(brush, sizeof lb, &lb) == sizeof lb && lb.lbStyle == BS_SOLID) {
-        c = lb.lbColor;
-    }
+// A transparent clip's key colour becomes the background colour the parent set in the DC.
+uint32_t Pixel(COLORREF c) {
     return 0xFF000000u | uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
 }
 
@@ -155,7 +151,7 @@ void Paint(HWND hwnd, HDC dc, Animate& a) {
     RECT r;
     GetClientRect(hwnd, &r);
     HBRUSH brush = ControlColor(hwnd, WM_CTLCOLORSTATIC, dc);
-    a.play->background = BrushColour(brush);
+    a.play->background = Pixel(GetBkColor(dc));
     const auto clip = a.play->clip;
     if (!clip) {
         FillRect(dc, &r, brush);

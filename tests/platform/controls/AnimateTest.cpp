@@ -144,7 +144,8 @@ TEST_F(AnimateTest, CentredTransparentClipShowsTheParentsBackgroundAroundAndThro
     EXPECT_EQ(r.right, 40) << "a centred clip leaves the control its size";
     const POINT at = {18, 13};
     EXPECT_EQ(ClientPixel(a, 1, 1), 0xFFFF00u);
-    // The first frame's top-left colour is the transparent one.
+    // The first frame's top-left colour is the transparent one: it shows the background colour the
+    // parent sets with its brush.
     EXPECT_EQ(Shown(a, at), 0xFFFF00u);
     Animate_Seek(a, 1);
     Pump();

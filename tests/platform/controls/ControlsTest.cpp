@@ -41,6 +41,9 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         g_notes.push_back(
             {msg, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), 0, 0, reinterpret_cast<HWND>(lParam)});
         if (g_colour) {
+            LOGBRUSH lb = {};
+            GetObjectA(g_colour, sizeof lb, &lb);
+            SetBkColor(reinterpret_cast<HDC>(wParam), lb.lbColor);
             return reinterpret_cast<LRESULT>(g_colour);
         }
         return DefWindowProcA(hwnd, msg, wParam, lParam);

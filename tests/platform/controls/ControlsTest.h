@@ -51,7 +51,8 @@ protected:
     // The notifications recorded (and cleared with Notes().clear()), all or those of one message.
     std::vector<Note>& Notes();
     std::vector<Note> NotesOf(UINT msg) const;
-    // The brush the host answers WM_CTLCOLOR* with (nullptr: the default one).
+    // The brush the host answers WM_CTLCOLOR* with, its colour set as the DC's background (nullptr: the
+    // default ones).
     static void HostColour(HBRUSH brush);
     // The item height the host answers WM_MEASUREITEM with.
     static constexpr int kOwnerDrawHeight = 16;
