@@ -125,6 +125,20 @@ TEST_F(AnimateTest, PlayerThreadKeepsTheClipMovingWhileTheUserInterfaceThreadIsB
     EXPECT_FALSE(Animate_IsPlaying(a));
     EXPECT_EQ(Codes(80), (std::vector<int>{ACN_START, ACN_STOP}));
 
+    // A window shown above the clip is not painted over.
+    Animate_Play(a, 0, -1, -1);
+    RECT at;
+    GetWindowRect(a, &at);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "Host", "", WS_POPUP | WS_VISIBLE, at.left, at.top, 2, 2, nullptr,
+                                 nullptr, nullptr, nullptr);
+    Pump();
+    const uint32_t covered = ClientPixel(cover, 1, 1);
+    platform::clock::Sleep(100);
+    EXPECT_EQ(ClientPixel(cover, 1, 1), covered);
+    EXPECT_EQ(Shown(a), kGreen) << "the uncovered part moves on";
+    DestroyWindow(cover);
+    Animate_Stop(a);
+
     // Destroying a playing control stops its thread.
     Animate_Play(a, 0, -1, -1);
     platform::clock::Sleep(50);
