@@ -129,8 +129,8 @@ TEST_F(AnimateTest, PlayerThreadKeepsTheClipMovingWhileTheUserInterfaceThreadIsB
     Animate_Play(a, 0, -1, -1);
     RECT at;
     GetWindowRect(a, &at);
-    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "Host", "", WS_POPUP | WS_VISIBLE, at.left, at.top, 2, 2, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "Host", "", WS_POPUP | WS_VISIBLE, at.left, at.top, 2, 2,
+                                 nullptr, nullptr, nullptr, nullptr);
     Pump();
     const uint32_t covered = ClientPixel(cover, 1, 1);
     platform::clock::Sleep(100);

@@ -202,3 +202,50 @@ TEST_F(ScrollBarTest, SizeGripSizesItsTopLevelWindow) {
     EXPECT_EQ(after.left, before.left);
     EXPECT_TRUE(ScrollCodes().empty() && ScrollCodes(WM_VSCROLL).empty());
 }
+
+TEST_F(ScrollBarTest, StandardBarsOfAnyWindowShowWhenNeededAndScrollTheWindow) {
+    Host(300, 200);
+    HWND w = Control("Host", "", 0, 10, 10, 200, 150, 90);
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 200);
+    SCROLLINFO none = {sizeof none, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(GetScrollInfo(w, SB_VERT, &none)) << "no bar yet";
+    // A range larger than the page shows the bar, inside the window.
+    SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+    SCROLLBARINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &info));
+    RECT wr;
+    GetWindowRect(w, &wr);
+    EXPECT_EQ(info.rcScrollBar.left, wr.right - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(info.rcScrollBar.bottom, wr.bottom);
+    EXPECT_EQ(info.rgstate[0], 0u);
+
+    // A press on the lower arrow tells the window itself, with no bar named.
+    Notes().clear();
+    platform::user::InjectMouseMove(info.rcScrollBar.left + 8, info.rcScrollBar.bottom - 4);
+    platform::user::InjectMouseButton(0, true);
+    platform::user::InjectMouseButton(0, false);
+    Pump();
+    ASSERT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(NotesOf(WM_VSCROLL)[0].from, nullptr);
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 95, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 90) << "max less page plus one";
+
+    // A range that fits hides the bar again, unless it is only to be disabled.
+    si = {sizeof si, SIF_RANGE | SIF_PAGE, 0, 5, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+    si.fMask |= SIF_DISABLENOSCROLL;
+    SetScrollInfo(w, SB_VERT, &si, TRUE);
+    EXPECT_TRUE(GetWindowLongA(w, GWL_STYLE) & WS_VSCROLL);
+    ASSERT_TRUE(GetScrollBarInfo(w, OBJID_VSCROLL, &info));
+    EXPECT_TRUE(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_TRUE(ShowScrollBar(w, SB_BOTH, FALSE));
+    EXPECT_FALSE(GetWindowLongA(w, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+}
