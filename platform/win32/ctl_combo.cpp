@@ -561,7 +561,10 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (c->list) {
             SendMessageA(c->list, WM_SETFONT, wParam, lParam);
         }
-        MeasureField(hwnd, *c);
+        // An owner-drawn field keeps the height its parent gave it at creation.
+        if (!(Style(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))) {
+            MeasureField(hwnd, *c);
+        }
         if (Kind(hwnd) != CBS_SIMPLE) {
             RECT w;
             GetWindowRect(hwnd, &w);

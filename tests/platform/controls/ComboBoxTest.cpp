@@ -217,3 +217,44 @@ TEST_F(ComboBoxTest, ItemMessagesGoThroughToTheList) {
     EXPECT_EQ(SendMessageA(c, CB_GETCOUNT, 0, 0), 0);
     EXPECT_TRUE(Codes(60).empty()) << "changes from code notify nobody";
 }
+
+TEST_F(ComboBoxTest, OwnerDrawnComboHasItsFieldAndItemsMeasuredAndDrawnByTheParent) {
+    Host();
+    HWND c = Control(WC_COMBOBOXA, "", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 10, 10, 150,
+                     120, 61);
+    std::vector<int> measured;
+    for (const Note& n : NotesOf(WM_MEASUREITEM)) {
+        if (n.id == 61) {
+            EXPECT_EQ(n.code, ODT_COMBOBOX);
+            measured.push_back(n.pos);
+        }
+    }
+    EXPECT_EQ(measured, (std::vector<int>{-1, 0})) << "the field, then the list's items";
+    EXPECT_EQ(SendMessageA(c, CB_GETITEMHEIGHT, 0, 0), kOwnerDrawHeight);
+    for (const char* item : {"um", "dois"}) {
+        SendMessageA(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendMessageA(c, CB_SETCURSEL, 1, 0);
+    Notes().clear();
+    InvalidateRect(c, nullptr, TRUE);
+    UpdateWindow(c);
+    ASSERT_FALSE(NotesOf(WM_DRAWITEM).empty());
+    const Note field = NotesOf(WM_DRAWITEM).back();
+    EXPECT_EQ(field.id, 61);
+    EXPECT_EQ(field.pos, 1) << "the selected item in the field";
+    EXPECT_TRUE(field.code & ODS_COMBOBOXEDIT);
+    EXPECT_EQ(field.from, c);
+
+    Notes().clear();
+    Click(c, 140, 10);
+    ASSERT_TRUE(Dropped(c));
+    std::vector<int> items;
+    for (const Note& n : NotesOf(WM_DRAWITEM)) {
+        if (!(n.code & ODS_COMBOBOXEDIT)) {
+            items.push_back(n.pos);
+            EXPECT_EQ(n.from, c) << "items are drawn for the combo box";
+        }
+    }
+    EXPECT_EQ(items, (std::vector<int>{0, 1}));
+    Key(VK_ESCAPE);
+}

@@ -379,3 +379,36 @@ TEST_F(DialogTest, DamagedTemplatesAreRefused) {
     EXPECT_NE(GetDlgItem(dlg, IDOK), nullptr);
     DestroyWindow(dlg);
 }
+
+namespace {
+INT_PTR CALLBACK EndsAtOnce(HWND dlg, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        EndDialog(dlg, 9);
+        return TRUE;
+    }
+    return FALSE;
+}
+} // namespace
+
+TEST_F(DialogTest, DialogEndedWhileStartingIsNeverShownAndTheCloseBoxCancels) {
+    HWND host = Host();
+    platform::testing::MessageSpy spy(host);
+    const std::vector<uint8_t> bytes = Configuration().Bytes();
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), host,
+                                      EndsAtOnce, 0),
+              9);
+    EXPECT_FALSE(spy.Received(WM_ENTERIDLE)) << "no loop ran";
+    EXPECT_TRUE(IsWindowEnabled(host));
+
+    // The close box (WM_CLOSE) is Cancel.
+    Answer([] { PostMessageA(OpenDialog(), WM_CLOSE, 0, 0); });
+    g_seen.endWith = 0;
+    INT_PTR result = 0;
+    Answer([&] {
+        EXPECT_EQ(g_seen.commands.back(), std::make_pair(int(IDCANCEL), int(BN_CLICKED)));
+        EndDialog(OpenDialog(), 5);
+    });
+    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), host, Proc, 0);
+    EXPECT_EQ(result, 5);
+    EXPECT_TRUE(spy.Received(WM_ENTERIDLE)) << "the owner hears the loop wait";
+}
