@@ -83,6 +83,10 @@ VCL_ENUM(TControlStateElem, csLButtonDown, csClicked, csPalette, csReadingState,
 VCL_SET(TControlState, TControlStateElem)
 VCL_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 VCL_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
+// State of an owner-drawn item: element n is the ODS_* bit n (odNoAccel is ODS_NOACCEL, 0x100).
+VCL_ENUM(TOwnerDrawStateElem, odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight,
+         odInactive, odNoAccel, odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit)
+VCL_SET(TOwnerDrawState, TOwnerDrawStateElem)
 
 // Mouse cursors: the built-in ones are negative; form streams name them (crHandPoint).
 enum TCursor : int16_t {
