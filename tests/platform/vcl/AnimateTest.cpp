@@ -1,5 +1,7 @@
 // The animation component playing a clip on the virtual clock, its errors, and the media player and
 // animation read from a form stream.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,14 +34,21 @@ protected:
         spec.height = 6;
         for (uint8_t i = 0; i < 3; ++i)
             spec.frames.push_back(avitest::SolidRle(8, 6, i));
-        clip = ::testing::TempDir() + "Ecfcom.avi";
+        folder = MakeFolder();
+        clip = folder + "Ecfcom.avi";
         std::vector<uint8_t> bytes = avitest::Build(spec);
         std::ofstream(clip, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void TearDown() override {
         DoneApplication();
+        std::filesystem::remove_all(folder);
         PlatformTest::TearDown();
+    }
+    // A folder of this test's own: tests run in parallel.
+    static std::string MakeFolder() {
+        std::string pattern = ::testing::TempDir() + "animate-XXXXXX";
+        return std::string(mkdtemp(pattern.data())) + "/";
     }
     TAnimate* NewAnimate() {
         auto* a = new TAnimate(form);
@@ -55,7 +64,7 @@ protected:
     }
 
     TForm* form = nullptr;
-    std::string clip;
+    std::string folder, clip;
 };
 
 TEST_F(Animate, OpeningReadsTheClipAndFitsTheControl) {
@@ -158,10 +167,10 @@ TEST_F(Animate, OnlyThePlayerThreadKeepsMovingWhileTheProgramIsBusy) {
 }
 
 TEST_F(Animate, BadClipsAndFramesAreRefused) {
-    std::string notAClip = ::testing::TempDir() + "nota.avi";
+    std::string notAClip = folder + "nota.avi";
     std::ofstream(notAClip) << "RIFF but not a clip";
     TAnimate* a = NewAnimate();
-    for (const std::string& name : {notAClip, ::testing::TempDir() + "missing.avi", std::string()}) {
+    for (const std::string& name : {notAClip, folder + "missing.avi", std::string()}) {
         a->SetFileName(name);
         EXPECT_THROW(a->SetOpen(true), EInvalidOperation) << name;
         EXPECT_FALSE(a->Open());

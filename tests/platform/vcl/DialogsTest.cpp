@@ -1,5 +1,6 @@
 // The open and save dialog components over the system's file dialogs, answered as a user would, and the
 // message forms.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,9 @@ class DialogsTest : public platform::testing::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        folder = ::testing::TempDir() + "dialogs/";
-        std::filesystem::remove_all(folder);
+        // A folder of this test's own: tests run in parallel.
+        std::string pattern = ::testing::TempDir() + "dialogs-XXXXXX";
+        folder = std::string(mkdtemp(pattern.data())) + "/";
         std::filesystem::create_directories(folder + "Relatorios");
         for (const char* name : {"leitura.txt", "espelho.rtf", "base.mdb", "Relatorios/antigo.txt"})
             std::ofstream(folder + name) << "x";
