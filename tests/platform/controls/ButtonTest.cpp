@@ -199,3 +199,20 @@ TEST_F(ButtonTest, PaintsIntoTheDcItIsGivenWithTheDefaultButtonsFrame) {
         DeleteObject(red);
     }
 }
+
+TEST_F(ButtonTest, BitmapButtonShowsItsImageInTheMiddle) {
+    Host();
+    HWND b = Control(WC_BUTTONA, "", BS_PUSHBUTTON | BS_BITMAP, 10, 10, 40, 30, 3);
+    std::vector<uint32_t> red(8 * 8, 0x00FF0000);
+    HBITMAP bitmap = CreateBitmap(8, 8, 1, 32, red.data());
+    SendMessageA(b, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    UpdateWindow(b);
+    EXPECT_EQ(ClientPixel(b, 20, 15), 0xFF0000u);
+    EXPECT_EQ(ClientPixel(b, 8, 15), Rgb(GetSysColor(COLOR_3DFACE)));
+    // Held down, the image moves with the face.
+    MouseDown(b, 30, 25);
+    EXPECT_EQ(ClientPixel(b, 24, 19), 0xFF0000u);
+    MouseUp(b, 30, 25);
+    DestroyWindow(b);
+    DeleteObject(bitmap);
+}

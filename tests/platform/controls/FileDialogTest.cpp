@@ -1,5 +1,6 @@
 #include "tests/platform/controls/ControlsTest.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -249,4 +250,21 @@ TEST_F(FileDialogTest, BadStructuresAndSmallBuffersFail) {
     WORD need = 0;
     std::memcpy(&need, small, sizeof need);
     EXPECT_EQ(need, root_.size() + 7) << "the size the name needs, with its end";
+}
+
+TEST_F(FileDialogTest, TheGivenFileNameChoosesTheFolderAndFillsTheField) {
+    std::snprintf(file_, sizeof file_, "%s/docs/B.TXT", root_.c_str());
+    ofn_.lpstrInitialDir = "/";
+    std::string field, folder;
+    Dialogs()
+        .When("Abrir")
+        .Do([&](HWND dlg) {
+            field = Text(GetDlgItem(dlg, edt1));
+            folder = Current(dlg, cmb2);
+        })
+        .Press("Abrir");
+    ASSERT_TRUE(GetOpenFileNameA(&ofn_));
+    EXPECT_EQ(field, "B.TXT");
+    EXPECT_EQ(folder, root_ + "/docs") << "the file's folder wins over the initial one";
+    EXPECT_EQ(std::string(file_), root_ + "/docs/B.TXT");
 }
