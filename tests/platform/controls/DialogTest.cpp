@@ -403,12 +403,11 @@ TEST_F(DialogTest, DialogEndedWhileStartingIsNeverShownAndTheCloseBoxCancels) {
     // The close box (WM_CLOSE) is Cancel.
     Answer([] { PostMessageA(OpenDialog(), WM_CLOSE, 0, 0); });
     g_seen.endWith = 0;
-    INT_PTR result = 0;
     Answer([&] {
-        EXPECT_EQ(g_seen.commands.back(), std::make_pair(int(IDCANCEL), int(BN_CLICKED)));
+        EXPECT_EQ(g_seen.commands, (std::vector<std::pair<int, int>>{{IDCANCEL, BN_CLICKED}}));
         EndDialog(OpenDialog(), 5);
     });
-    result = DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), host, Proc, 0);
-    EXPECT_EQ(result, 5);
+    EXPECT_EQ(
+        DialogBoxIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), host, Proc, 0), 5);
     EXPECT_TRUE(spy.Received(WM_ENTERIDLE)) << "the owner hears the loop wait";
 }
