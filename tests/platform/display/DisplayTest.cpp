@@ -1,10 +1,15 @@
 #include "platform/display/Display.h"
 #include "platform/rtl/AnsiString.h"
+#include "platform/rtl/Clock.h"
 #include "platform/testing/PlatformTest.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace platform::display {
@@ -108,6 +113,112 @@ TEST_F(DisplayLoop, PresentsWhatWasDrawnOnlyWhenItGoesIdle) {
     ASSERT_EQ(backend->frames.size(), 2u);
     RECT expected = {15, 15, 25, 25};
     EXPECT_TRUE(EqualRect(&backend->frames[1].damage, &expected));
+    Install(MakeHeadless());
+}
+
+// Counts how often the message loop wakes up to look for input and how often it presents. A loop that
+// spins is stopped, so that the test fails instead of hanging.
+class WakeCounter final : public Backend {
+public:
+    static constexpr int kSpinLimit = 100000;
+    int polls = 0;
+    int presents = 0;
+    const char* Name() const override { return "wake counter"; }
+    bool Presents() const override { return true; }
+    void Present(const uint32_t*, int, int, const RECT&) override { ++presents; }
+    bool PollInput() override {
+        if (++polls == kSpinLimit) {
+            PostQuitMessage(0);
+        }
+        return false;
+    }
+};
+
+LRESULT CALLBACK TickProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    static int ticks = 0;
+    switch (msg) {
+    case WM_CREATE:
+        ticks = 0;
+        return 0;
+    case WM_TIMER:
+        // Timer 1 ends the minute; timer 2 ticks every second, and timer 3 also redraws.
+        if (wParam == 1) {
+            PostQuitMessage(0);
+        } else if (wParam == 3) {
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        ++ticks;
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+// An idle program costs nothing: over a minute of the clock, the loop wakes up for what is due (timers,
+// input) and not in between, and presents only what was drawn.
+TEST_F(DisplayLoop, AnIdleProgramWakesOnlyForWhatIsDue) {
+    auto window = [](UINT_PTR timer) {
+        WNDCLASSEXA wc = {};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = TickProc;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = "Ticking";
+        RegisterClassExA(&wc);
+        HWND w = CreateWindowExA(0, "Ticking", "", WS_OVERLAPPED | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+        SetTimer(w, 1, 60000, nullptr);
+        if (timer) {
+            SetTimer(w, timer, 1000, nullptr);
+        }
+    };
+    auto loop = [] {
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    };
+    // A form of the forms library with a focused edit and a default button, ended by its own timer.
+    auto form = [] {
+        vcl::TForm* f = nullptr;
+        vcl::Application->CreateForm(f);
+        f->SetBounds(10, 10, 300, 200);
+        auto* edit = new vcl::TEdit(f);
+        edit->SetParent(f);
+        auto* button = new vcl::TButton(f);
+        button->SetParent(f);
+        button->SetTop(40);
+        button->SetDefault(true);
+        f->SetActiveControl(edit);
+        auto* end = new vcl::TTimer(f);
+        end->SetInterval(60000);
+        end->SetOnTimer([](vcl::TObject*) { vcl::Application->Terminate(); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp, run;
+        int maxWakeUps; // the loop's looks for input
+        int presents;
+    } cases[] = {
+        {"a window with nothing to do", [&] { window(0); }, loop, 10, 1},
+        {"a timer ticking every second", [&] { window(2); }, loop, 4 * 60 + 10, 1},
+        {"a timer redrawing every second", [&] { window(3); }, loop, 4 * 60 + 10, 1 + 59},
+        {"a form with an edit and a button", form, [] { vcl::Application->Run(); }, 20, 1},
+    };
+    for (const Case& c : cases) {
+        auto owned = std::make_unique<WakeCounter>();
+        WakeCounter* counter = owned.get();
+        Install(std::move(owned));
+        c.setUp();
+        int64_t start = platform::clock::NowMs();
+        c.run();
+        EXPECT_EQ(platform::clock::NowMs() - start, 60000) << c.name;
+        EXPECT_LE(counter->polls, c.maxWakeUps) << c.name;
+        EXPECT_EQ(counter->presents, c.presents) << c.name;
+        vcl::DoneApplication();
+        testing::EndPlatform();
+        testing::StartPlatform();
+    }
     Install(MakeHeadless());
 }
 
