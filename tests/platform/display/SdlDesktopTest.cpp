@@ -1,0 +1,147 @@
+// The desktop backend on a real desktop (the X display the tests run in); skipped without one.
+#include "platform/display/Display.h"
+#include "platform/rtl/AnsiString.h"
+#include "platform/testing/PlatformTest.h"
+#include "platform/win32/win32.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace platform::display {
+namespace {
+
+class SdlDesktop : public testing::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        const char* x = std::getenv("DISPLAY");
+        if (!x || !*x) {
+            GTEST_SKIP() << "no X display";
+        }
+        auto sdl = MakeSdl();
+        if (!sdl) {
+            GTEST_SKIP() << "the desktop display cannot be opened";
+        }
+        backend = sdl.get();
+        Install(std::move(sdl));
+        for (Uint32 id = 1; id < 64 && !window; ++id) {
+            window = SDL_GetWindowFromID(id);
+        }
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        Install(MakeHeadless());
+        PlatformTest::TearDown();
+    }
+    // What the desktop window shows at a point, as 0x00RRGGBB.
+    uint32_t Shown(int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                    s->format->BytesPerPixel);
+        uint8_t r, g, b;
+        SDL_GetRGB(pixel, s->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    }
+    // Lets the loop go idle once (it presents what was drawn then), on a timer so that it comes back.
+    static void GoIdle() {
+        testing::RunUntilIdle();
+        UINT_PTR t = SetTimer(nullptr, 0, 10, nullptr);
+        WaitMessage();
+        KillTimer(nullptr, t);
+    }
+    void PushWindowEvent(uint8_t event) {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&e);
+    }
+    Backend* backend = nullptr;
+    SDL_Window* window = nullptr;
+};
+
+LRESULT CALLBACK Recorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CLOSE) {
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, GetWindowLongPtrA(hwnd, GWLP_USERDATA) + 1);
+        return 0;
+    }
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
+        FillRect(dc, &ps.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeWindow(const char* caption, HWND owner = nullptr) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = "Recorder";
+    RegisterClassExA(&wc);
+    return CreateWindowExA(0, "Recorder", caption, WS_POPUP | WS_VISIBLE, 20, 30, 100, 50, owner, nullptr,
+                           nullptr, nullptr);
+}
+
+TEST_F(SdlDesktop, ShowsTheScreenInAWindowOfItsSizeTitledAfterTheActiveWindow) {
+    int w = 0, h = 0, sw = 0, sh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    ScreenSize(sw, sh);
+    EXPECT_EQ(w, sw);
+    EXPECT_EQ(h, sh);
+
+    HWND main = MakeWindow("Formulário"_ansi);
+    GoIdle();
+    EXPECT_EQ(Shown(25, 35), 0x123456u);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Formulário");
+
+    HWND dialog = MakeWindow("Confirmação"_ansi, main);
+    SetActiveWindow(dialog);
+    GoIdle();
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Confirmação");
+}
+
+// The desktop window's close box asks the main window to close, unless a modal dialog disabled it.
+TEST_F(SdlDesktop, ClosingTheDesktopWindowAsksTheMainWindowToClose) {
+    HWND main = MakeWindow("Principal");
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    testing::RunUntilIdle();
+    EXPECT_EQ(GetWindowLongPtrA(main, GWLP_USERDATA), 1);
+
+    EnableWindow(main, FALSE);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    testing::RunUntilIdle();
+    EXPECT_EQ(GetWindowLongPtrA(main, GWLP_USERDATA), 1);
+}
+
+// Text leaves as the desktop's (UTF-8, line feeds) and comes back as the program's (Windows-1252, CR LF).
+TEST_F(SdlDesktop, TheClipboardIsTheDesktops) {
+    SetClipboardText("Conceição\r\nLinha 2"_ansi);
+    char* desktop = SDL_GetClipboardText();
+    EXPECT_STREQ(desktop, "Conceição\nLinha 2");
+    SDL_free(desktop);
+
+    SDL_SetClipboardText("Ação €\nfim");
+    std::string ansi;
+    ASSERT_TRUE(GetClipboardText(ansi));
+    EXPECT_EQ(ansi, "Ação €\r\nfim"_ansi);
+}
+
+// Another thread's wake ends a wait that has no time limit.
+TEST_F(SdlDesktop, AWakeFromAnotherThreadEndsTheWait) {
+    std::thread waker([this] { backend->Wake(); });
+    backend->WaitForInput(-1);
+    waker.join();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace platform::display
