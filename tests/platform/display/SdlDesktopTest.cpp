@@ -10,6 +10,12 @@
 #include <cstring>
 #include <thread>
 
+// The desktop's message bus library keeps memory for the life of the process; the leak checker (in
+// sanitizer builds) is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 namespace platform::display {
 namespace {
 
