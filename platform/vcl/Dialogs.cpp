@@ -1,15 +1,58 @@
 #include "platform/vcl/Dialogs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStream.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/commdlg.h"
+#include "platform/win32/dialogs.h"
 
 namespace vcl {
 
 namespace {
 const bool g_registered = (RegisterClasses({TOpenDialog::StaticClass(), TSaveDialog::StaticClass()}), true);
+
+struct ButtonInfo {
+    const char* name;
+    const char* caption;
+    TModalResult result;
+};
+// In TMsgDlgBtn order.
+const ButtonInfo kButtons[] = {
+    {"Yes", "&Sim", mrYes},
+    {"No", "&N\xE3o", mrNo},
+    {"OK", "OK", mrOk},
+    {"Cancel", "Cancelar", mrCancel},
+    {"Abort", "&Anular", mrAbort},
+    {"Retry", "&Repetir", mrRetry},
+    {"Ignore", "&Ignorar", mrIgnore},
+    {"All", "&Todos", mrAll},
+    {"NoToAll", "N&\xE3o para todos", mrNoToAll},
+    {"YesToAll", "Sim para &todos", mrYesToAll},
+    {"Help", "&Ajuda", mrNone},
+};
+
+struct TypeInfo {
+    const char* caption; // nullptr: the application's title
+    LPCSTR icon;         // nullptr: none
+};
+// In TMsgDlgType order.
+const TypeInfo kTypes[] = {
+    {"Aviso", IDI_WARNING},
+    {"Erro", IDI_ERROR},
+    {"Informa\xE7\xE3o", IDI_INFORMATION},
+    {"Confirma\xE7\xE3o", IDI_QUESTION},
+    {nullptr, nullptr},
+};
+
+// Layout in dialog units of the form's font: margins 8, spacing between icon, text and buttons 10,
+// buttons 50 x 14 with 4 between them.
+constexpr int kHorzMargin = 8, kVertMargin = 8, kHorzSpacing = 10, kVertSpacing = 10;
+constexpr int kButtonWidth = 50, kButtonHeight = 14, kButtonSpacing = 4;
 
 // The OFN_* flag of each option (0 where the option has no flag of its own).
 constexpr DWORD kOptionFlags[] = {
@@ -149,6 +192,135 @@ bool TOpenDialog::RunDialog(void* OpenFileName) {
 
 bool TSaveDialog::RunDialog(void* OpenFileName) {
     return GetSaveFileNameA(static_cast<OPENFILENAMEA*>(OpenFileName)) != FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Message forms
+
+TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+    TForm* form = New<TMessageForm>(Application.Get());
+    try {
+        form->SetBorderStyle(bsDialog);
+        form->SetBorderIcons(TBorderIcons{biSystemMenu});
+        form->SetPosition(poScreenCenter);
+        const TypeInfo& type = kTypes[DlgType];
+        form->SetCaption(type.caption ? AnsiString(type.caption) : Application->Title());
+        form->HandleNeeded();
+
+        // Dialog units and the text's size, in the form's font.
+        HDC dc = GetDC(nullptr);
+        HGDIOBJ oldFont = SelectObject(dc, form->Font()->Handle());
+        const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, letters, 52, &extent);
+        int unitX = (extent.cx / 26 + 1) / 2;
+        int unitY = extent.cy;
+        RECT textRect = {0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
+        DrawTextA(dc, Msg.c_str(), int(Msg.size()), &textRect,
+                  DT_EXPANDTABS | DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, oldFont);
+        ReleaseDC(nullptr, dc);
+        auto dx = [unitX](int v) { return (v * unitX + 2) / 4; };
+        auto dy = [unitY](int v) { return (v * unitY + 4) / 8; };
+
+        int buttonWidth = dx(kButtonWidth);
+        int buttonHeight = dy(kButtonHeight);
+        int buttonSpacing = dx(kButtonSpacing);
+        int buttonCount = 0;
+        for (size_t b = 0; b < std::size(kButtons); ++b)
+            if (Buttons.Contains(TMsgDlgBtn(b)))
+                ++buttonCount;
+        int buttonGroupWidth =
+            buttonCount > 0 ? buttonWidth * buttonCount + buttonSpacing * (buttonCount - 1) : 0;
+
+        int iconSize = type.icon ? 32 : 0;
+        int iconTextWidth = textRect.right + (type.icon ? iconSize + dx(kHorzSpacing) : 0);
+        int iconTextHeight = std::max<int>(iconSize, textRect.bottom);
+        int clientWidth = std::max(iconTextWidth, buttonGroupWidth) + dx(kHorzMargin) * 2;
+        int clientHeight = iconTextHeight + buttonHeight + dy(kVertSpacing) + dy(kVertMargin) * 2;
+        form->SetClientWidth(clientWidth);
+        form->SetClientHeight(clientHeight);
+
+        int left = (clientWidth - iconTextWidth) / 2;
+        if (type.icon) {
+            auto* image = new TImage(form);
+            image->SetName("Image");
+            image->SetParent(form);
+            // A copy: the system's icon is shared and the picture destroys its own.
+            image->Picture()->Icon()->SetHandle(CopyIcon(platform::dialogs::SystemIcon(type.icon)));
+            image->SetBounds(left, dy(kVertMargin), iconSize, iconSize);
+            left += iconSize + dx(kHorzSpacing);
+        }
+        auto* message = new TLabel(form);
+        message->SetName("Message");
+        message->SetParent(form);
+        message->SetWordWrap(true);
+        message->SetShowAccelChar(false);
+        message->SetCaption(Msg);
+        message->SetBounds(left, dy(kVertMargin), textRect.right, textRect.bottom);
+
+        TMsgDlgBtn defaultButton = Buttons.Contains(mbOK) ? mbOK : Buttons.Contains(mbYes) ? mbYes : mbRetry;
+        TMsgDlgBtn cancelButton = Buttons.Contains(mbCancel) ? mbCancel
+                                  : Buttons.Contains(mbNo)   ? mbNo
+                                                             : mbOK;
+        int x = (clientWidth - buttonGroupWidth) / 2;
+        int y = iconTextHeight + dy(kVertMargin) + dy(kVertSpacing);
+        for (size_t b = 0; b < std::size(kButtons); ++b) {
+            auto kind = TMsgDlgBtn(b);
+            if (!Buttons.Contains(kind))
+                continue;
+            auto* button = new TButton(form);
+            button->SetName(kButtons[b].name);
+            button->SetParent(form);
+            button->SetCaption(kButtons[b].caption);
+            button->SetModalResult(kButtons[b].result);
+            if (kind == defaultButton) {
+                button->SetDefault(true);
+                form->SetActiveControl(button);
+            }
+            if (kind == cancelButton)
+                button->SetCancel(true);
+            button->SetBounds(x, y, buttonWidth, buttonHeight);
+            x += buttonWidth + buttonSpacing;
+        }
+    } catch (...) {
+        form->Free();
+        throw;
+    }
+    return form;
+}
+
+int MessageDlgPos(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X,
+                  int Y) {
+    TForm* form = CreateMessageDialog(Msg, DlgType, Buttons);
+    int result = mrCancel;
+    try {
+        (void)HelpCtx; // there is no help file viewer behind the forms
+        if (X >= 0)
+            form->SetLeft(X);
+        if (Y >= 0)
+            form->SetTop(Y);
+        if (X >= 0 || Y >= 0)
+            form->SetPosition(poDesigned);
+        result = form->ShowModal();
+    } catch (...) {
+        form->Free();
+        throw;
+    }
+    form->Free();
+    return result;
+}
+
+int MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
+    return MessageDlgPos(Msg, DlgType, Buttons, HelpCtx, -1, -1);
+}
+
+void ShowMessagePos(const AnsiString& Msg, int X, int Y) {
+    MessageDlgPos(Msg, mtCustom, TMsgDlgButtons{mbOK}, 0, X, Y);
+}
+
+void ShowMessage(const AnsiString& Msg) {
+    ShowMessagePos(Msg, -1, -1);
 }
 
 } // namespace vcl

@@ -1,4 +1,5 @@
-// Dialogs of the forms library: the open and save dialogs over the system's file dialogs.
+// Dialogs of the forms library: the open and save dialogs over the system's file dialogs, and the message
+// forms (MessageDlg, ShowMessage).
 #pragma once
 
 #include <memory>
@@ -99,5 +100,38 @@ public:
 protected:
     bool RunDialog(void* OpenFileName) override;
 };
+
+// ---------------------------------------------------------------------------------------------------------
+// Message forms: a form of this library (class TMessageForm) with an icon, the text and a row of buttons
+// captioned in the platform's language, shown modally; the result is the pressed button's modal result
+// (mrCancel when the form is closed otherwise). The default button is OK, else Yes, else Retry; Esc
+// presses Cancel, else No, else OK.
+
+VCL_ENUM(TMsgDlgType, mtWarning, mtError, mtInformation, mtConfirmation, mtCustom)
+VCL_ENUM(TMsgDlgBtn, mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll,
+         mbHelp)
+VCL_SET(TMsgDlgButtons, TMsgDlgBtn)
+inline const TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+inline const TMsgDlgButtons mbYesAllNoAllCancel{mbYes, mbYesToAll, mbNo, mbNoToAll, mbCancel};
+inline const TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+inline const TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+inline const TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
+
+class TMessageForm : public TForm {
+    VCL_CLASS(TMessageForm, TForm)
+public:
+    explicit TMessageForm(TComponent* AOwner) : TForm(AOwner, 0) {}
+};
+
+// The form, not shown yet: its controls are named "Image", "Message" and after the buttons ("OK", "Yes",
+// "No", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll", "YesToAll", "Help"). The caller frees it.
+TForm* CreateMessageDialog(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
+int MessageDlg(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx);
+// X and Y place the form's top-left corner; -1 centres it on the screen.
+int MessageDlgPos(const AnsiString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, int X,
+                  int Y);
+// The text with an OK button, captioned with the application's title.
+void ShowMessage(const AnsiString& Msg);
+void ShowMessagePos(const AnsiString& Msg, int X, int Y);
 
 } // namespace vcl

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Drive.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/commdlg.h"
 
 using namespace vcl;
@@ -190,6 +193,116 @@ TEST_F(DialogsTest, OptionsReachTheSystemDialogAndDialogsAreReadFromAFormStream)
     EXPECT_EQ(save->FilterIndex(), 2);
     EXPECT_EQ(save->Title(), "Salvar relat\xF3rio");
     EXPECT_EQ(save->InitialDir(), "C:\\Ferrinax\\Relatorios");
+}
+
+// The keys go in the queue and reach the form once its loop reads them.
+void PressKeysLater(const char* keys) {
+    std::string error;
+    EXPECT_TRUE(platform::display::drive::PressKeys(keys, error)) << error;
+}
+
+// What a message form shows: its buttons' captions in order, and its text.
+struct Seen {
+    std::vector<std::string> buttons;
+    std::string message;
+    bool icon = false;
+    std::string defaultButton;
+};
+
+Seen Inspect(HWND window) {
+    Seen seen;
+    auto* form = dynamic_cast<TForm*>(FindControl(window));
+    if (form == nullptr)
+        return seen;
+    for (int i = 0; i < form->ControlCount(); ++i) {
+        TControl* c = form->Controls(i);
+        if (auto* b = dynamic_cast<TButton*>(c)) {
+            seen.buttons.push_back(b->Caption());
+            if (b->Default())
+                seen.defaultButton = b->Caption();
+        } else if (dynamic_cast<TLabel*>(c)) {
+            seen.message = c->Caption();
+        } else if (dynamic_cast<TImage*>(c)) {
+            seen.icon = true;
+        }
+    }
+    return seen;
+}
+
+TEST_F(DialogsTest, MessageFormsAnswerWithThePressedButton) {
+    Application->SetTitle("Ferrinax2");
+    struct {
+        TMsgDlgType type;
+        TMsgDlgButtons buttons;
+        const char* caption;
+        std::vector<std::string> shown;
+        const char* press; // a caption, or keys
+        int result;
+    } cases[] = {
+        {mtConfirmation, mbYesNoCancel, "Confirma\xE7\xE3o", {"&Sim", "&N\xE3o", "Cancelar"}, "N\xE3o", mrNo},
+        {mtConfirmation,
+         TMsgDlgButtons{mbYes, mbNo},
+         "Confirma\xE7\xE3o",
+         {"&Sim", "&N\xE3o"},
+         "Enter",
+         mrYes},
+        {mtConfirmation,
+         TMsgDlgButtons{mbYes, mbNo},
+         "Confirma\xE7\xE3o",
+         {"&Sim", "&N\xE3o"},
+         "Escape",
+         mrNo},
+        {mtWarning, mbOKCancel, "Aviso", {"OK", "Cancelar"}, "Escape", mrCancel},
+        {mtError, mbAbortRetryIgnore, "Erro", {"&Anular", "&Repetir", "&Ignorar"}, "Repetir", mrRetry},
+        {mtInformation, TMsgDlgButtons{mbOK}, "Informa\xE7\xE3o", {"OK"}, "Enter", mrOk},
+        {mtCustom, TMsgDlgButtons{mbOK, mbHelp}, "Ferrinax2", {"OK", "&Ajuda"}, "OK", mrOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.press);
+        Seen seen;
+        auto& r = Dialogs().WhenWindow(c.caption).Do([&](HWND w) { seen = Inspect(w); });
+        if (c.press == std::string("Enter") || c.press == std::string("Escape"))
+            r.Do([&](HWND) { PressKeysLater(c.press); });
+        else
+            r.Press(c.press);
+        EXPECT_EQ(MessageDlg("Confirma a\xE7\xE3o?", c.type, c.buttons, 0), c.result);
+        EXPECT_TRUE(r.Used());
+        EXPECT_EQ(seen.buttons, c.shown);
+        EXPECT_EQ(seen.message, "Confirma a\xE7\xE3o?");
+        EXPECT_EQ(seen.icon, c.type != mtCustom);
+        Advance(1000);
+    }
+}
+
+TEST_F(DialogsTest, ShowMessageIsAModalFormOfTheProgramWithTheTitleAndOK) {
+    Application->SetTitle("Ferrinax2");
+    auto* main = new TForm(Application, 0);
+    main->SetBounds(0, 0, 400, 300);
+    main->Show();
+    bool mainEnabled = true;
+    RECT box{}, text{};
+    Seen seen;
+    auto& r = Dialogs()
+                  .WhenWindow("Ferrinax2")
+                  .Do([&](HWND w) {
+                      seen = Inspect(w);
+                      mainEnabled = IsWindowEnabled(main->Handle()) != FALSE;
+                      GetClientRect(w, &box);
+                      auto* form = dynamic_cast<TForm*>(FindControl(w));
+                      text = form->FindComponent("Message")
+                                 ? dynamic_cast<TControl*>(form->FindComponent("Message"))->BoundsRect()
+                                 : TRect();
+                  })
+                  .Press("OK");
+    ShowMessage("Skin engine v7.34\r\nSegunda linha mais longa do que a primeira");
+    EXPECT_TRUE(r.Used());
+    EXPECT_FALSE(mainEnabled) << "the other windows wait";
+    EXPECT_TRUE(IsWindowEnabled(main->Handle()));
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(seen.icon);
+    EXPECT_EQ(seen.defaultButton, "OK");
+    EXPECT_GT(text.bottom - text.top, 20) << "two lines of text";
+    EXPECT_TRUE(text.left >= 0 && text.right <= box.right) << "the text fits in the form";
 }
 
 } // namespace
