@@ -160,6 +160,26 @@ TEST_F(Input, TransparentHitsRegionsAndDisabledChildrenPassTheMouseOn) {
     EXPECT_EQ(Spy::Get().For(below, WM_LBUTTONDOWN).size(), 1u);
 }
 
+TEST_F(Input, ClickThroughLayeredWindowsReachWhatIsBelow) {
+    HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+    HWND veil = Create(WS_POPUP, 0, 0, 200, 200, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST);
+    ASSERT_TRUE(SetLayeredWindowAttributes(veil, 0, 128, LWA_ALPHA));
+    ShowWindow(veil, SW_SHOWNA);
+    HWND other = Create(WS_POPUP | WS_VISIBLE, 300, 0, 50, 50);
+    ASSERT_EQ(GetActiveWindow(), other);
+    Spy::Get().Clear();
+    Click(50, 50);
+    EXPECT_THAT(Mouse(below), ::testing::IsSupersetOf({"WM_MOUSEACTIVATE", "WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
+    EXPECT_TRUE(Mouse(veil).empty());
+    EXPECT_EQ(GetActiveWindow(), below);
+    // Without WS_EX_TRANSPARENT the layered window takes the mouse itself.
+    SetWindowLongA(veil, GWL_EXSTYLE, WS_EX_LAYERED | WS_EX_TOPMOST);
+    Spy::Get().Clear();
+    Click(60, 60);
+    EXPECT_EQ(Spy::Get().For(veil, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_TRUE(Spy::Get().For(below, WM_LBUTTONDOWN).empty());
+}
+
 TEST_F(Input, ADisabledWindowGetsNoButtonAndBringsItsModalPopupForward) {
     HWND owner = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
     HWND modal = Create(WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 100, owner);
