@@ -55,6 +55,8 @@ private:
 // The fixed classic system colours (COLOR_* index; 0 outside the table): GetSysColor answers from them,
 // and so do GDI's (HBRUSH)(COLOR_x + 1) brushes and 3-D painters.
 COLORREF ClassicColour(int index);
+// The brush of a system colour (nullptr outside the table): one per colour, never deleted.
+HBRUSH ClassicColourBrush(int index);
 
 // The region behind a region handle, or nullptr when `rgn` is not a live region.
 Region* RegionOf(HRGN rgn);

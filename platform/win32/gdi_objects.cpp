@@ -332,6 +332,21 @@ COLORREF ClassicColour(int index) {
     return index >= 0 && index < 31 ? table[index] : 0;
 }
 
+// One brush per system colour (GetSysColorBrush), as undeletable as the stock objects.
+HBRUSH ClassicColourBrush(int index) {
+    if (index < 0 || index >= 31)
+        return nullptr;
+    std::lock_guard lock(TableLock());
+    static HBRUSH brushes[31] = {};
+    if (!brushes[index]) {
+        auto b = std::make_unique<Brush>();
+        b->colour = ClassicColour(index);
+        b->stock = true;
+        brushes[index] = static_cast<HBRUSH>(Register(std::move(b)));
+    }
+    return brushes[index];
+}
+
 } // namespace platform::gdi
 
 using namespace platform::gdi;

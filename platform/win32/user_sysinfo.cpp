@@ -14,8 +14,6 @@ Profile& SystemProfile() {
 namespace detail {
 namespace {
 
-HBRUSH g_brushes[31] = {};
-
 void FillFont(LOGFONTA& lf, const std::string& face, int height, int weight) {
     lf = {};
     lf.lfHeight = height;
@@ -396,13 +394,7 @@ DWORD WINAPI GetSysColor(int index) {
 }
 
 HBRUSH WINAPI GetSysColorBrush(int index) {
-    if (index < 0 || index >= 31) {
-        return nullptr;
-    }
-    if (!g_brushes[index]) {
-        g_brushes[index] = CreateSolidBrush(SysColor(index));
-    }
-    return g_brushes[index];
+    return gdi::ClassicColourBrush(index);
 }
 
 namespace {

@@ -150,7 +150,13 @@ TEST_F(System, SystemColoursBrushesAndPaintersAgree) {
         EXPECT_EQ(GetPixel(dc, 2, 2), GetSysColor(index));
     }
     EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
-    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), GetSysColorBrush(COLOR_BTNFACE));
+    // One brush per colour, which a careless DeleteObject does not destroy.
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    EXPECT_EQ(GetSysColorBrush(COLOR_BTNFACE), face);
+    DeleteObject(face);
+    LOGBRUSH lb = {};
+    ASSERT_EQ(GetObjectA(face, sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbColor, GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(GetSysColorBrush(99), nullptr);
     SelectObject(dc, old);
     DeleteObject(bmp);
