@@ -380,6 +380,20 @@ TEST_F(Screen, ScrollWindowMovesPixelsAndInvalidatesWhatItUncovers) {
     RECT update;
     ASSERT_TRUE(GetUpdateRect(w, &update, FALSE));
     EXPECT_EQ(update.bottom, 20);
+    // Children scroll along when asked; a partial area keeps the rest in place.
+    Settle();
+    HWND child = Create(WS_CHILD | WS_VISIBLE, 10, 40, 20, 20, w, 0, "Blue");
+    Settle();
+    Spy::Get().Clear();
+    ScrollWindowEx(w, 0, -30, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_SCROLLCHILDREN);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(Spy::Get().For(child, WM_MOVE).size(), 1u);
+    RECT band2 = {0, 50, 100, 100};
+    ScrollWindowEx(w, 0, 10, &band2, &band2, nullptr, nullptr, SW_SCROLLCHILDREN);
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.top, 10);
 }
 
 TEST_F(Screen, ColourKeyedLayeredPixelsShowAndLetThroughWhatIsBelow) {
