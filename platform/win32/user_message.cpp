@@ -514,20 +514,19 @@ void AdvanceAndPump(int64_t ms) {
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+std::vector<HWND> TopLevelHandles() {
+    std::vector<HWND> out;
+    for (Window* w : AllTopLevel()) {
+        out.push_back(w->hwnd);
+    }
+    return out;
+}
+} // namespace
+
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (hwnd == HWND_BROADCAST) {
-        for (Window* w : AllTopLevel()) {
-            Send(w, msg, wParam, lParam);
-        }
-        return 0;
-    }
-    Window* w = FromHandle(hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
     if (!platform::clock::IsMainThread()) {
-        // A window belongs to the user-interface thread: run the call there and wait for it.
+        // Windows belong to the user-interface thread: the call runs there, and this thread waits for it.
         LRESULT result = 0;
         platform::clock::Event done;
         platform::clock::PostToMainThread([&] {
@@ -536,6 +535,20 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         });
         done.Wait(-1);
         return result;
+    }
+    if (hwnd == HWND_BROADCAST) {
+        // A window may go away while another one is told.
+        for (HWND h : TopLevelHandles()) {
+            if (Window* w = FromHandle(h)) {
+                Send(w, msg, wParam, lParam);
+            }
+        }
+        return 0;
+    }
+    Window* w = FromHandle(hwnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
     }
     return Send(w, msg, wParam, lParam);
 }
@@ -559,8 +572,13 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
-        for (Window* w : AllTopLevel()) {
-            PostInternal(w->hwnd, msg, wParam, lParam);
+        if (!platform::clock::IsMainThread()) {
+            // The window list is the user-interface thread's to read.
+            platform::clock::PostToMainThread([=] { PostMessageA(HWND_BROADCAST, msg, wParam, lParam); });
+            return TRUE;
+        }
+        for (HWND h : TopLevelHandles()) {
+            PostInternal(h, msg, wParam, lParam);
         }
     } else if (hwnd) {
         if (platform::clock::IsMainThread() && !FromHandle(hwnd)) {

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace usertest;
 using ::testing::ElementsAre;
 
@@ -106,6 +108,37 @@ TEST_F(Messages, TimersFireOncePerPeriodOnTheVirtualClock) {
     EXPECT_TRUE(Spy::Get().For(w, WM_TIMER).empty());
     platform::user::AdvanceAndPump(40);
     EXPECT_EQ(Spy::Get().For(w, WM_TIMER).size(), 1u);
+}
+
+TEST_F(Messages, OtherThreadsSendThroughTheUserInterfaceThread) {
+    HWND w = Create(WS_POPUP, 0, 0, 10, 10);
+    static std::thread::id ranOn;
+    Spy::Get().handler = [](HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+        if (m == WM_USER) {
+            ranOn = std::this_thread::get_id();
+            r = 42;
+            return true;
+        }
+        return false;
+    };
+    LRESULT answer = 0, dead = -1;
+    std::thread worker([&] {
+        answer = SendMessageA(w, WM_USER, 0, 0);
+        dead = SendMessageA(reinterpret_cast<HWND>(0x1234), WM_USER, 0, 0);
+        PostMessageA(HWND_BROADCAST, WM_USER + 1, 0, 0);
+        PostThreadMessageA(GetCurrentThreadId(), WM_USER + 2, 0, 0);
+    });
+    bool broadcast = false, done = false;
+    MSG m;
+    while (!(broadcast && done) && GetMessageA(&m, nullptr, 0, 0)) {
+        broadcast = broadcast || (m.message == WM_USER + 1 && m.hwnd == w);
+        done = done || m.message == WM_USER + 2;
+        DispatchMessageA(&m);
+    }
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(dead, 0);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(Messages, TimerCallbacksGetTheWindowAndMayKillTheirTimer) {
