@@ -5,6 +5,7 @@
 #include "platform/win32/user_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -47,7 +48,7 @@ struct Queue {
     UINT_PTR nextTimerId = 0x7FF0;
     std::map<std::string, UINT> registered;
     UINT nextRegistered = 0xC000;
-    DWORD lastPos = 0;
+    std::atomic<DWORD> lastPos{0}; // read by other threads posting
     LONG lastTime = 0;
     bool wakerInstalled = false;
     std::function<void()> idle;
@@ -100,7 +101,13 @@ bool RangeIncludes(UINT msg, UINT fmin, UINT fmax) {
 
 void Stamp(MSG& m) {
     m.time = platform::clock::TickCount();
-    GetCursorPos(&m.pt);
+    if (platform::clock::IsMainThread()) {
+        GetCursorPos(&m.pt);
+    } else {
+        // The input state is the user-interface thread's: another thread posts with the last known position.
+        DWORD pos = Q().lastPos.load();
+        m.pt = {static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
+    }
 }
 
 bool TakeFrom(std::deque<MSG>& q, LPMSG out, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
@@ -809,7 +816,7 @@ UINT WINAPI RegisterWindowMessageA(LPCSTR name) {
 }
 
 DWORD WINAPI GetMessagePos() {
-    return Q().lastPos;
+    return Q().lastPos.load();
 }
 LONG WINAPI GetMessageTime() {
     return Q().lastTime;

@@ -214,6 +214,14 @@ TEST_F(Windows, HookHearsMinMaxActivationAndFocusFirstAndMayRefuseEach) {
     SetActiveWindow(a);
     EXPECT_EQ(activation.hWndActive, b);
     EXPECT_FALSE(activation.fMouse);
+    // A click activates with fMouse set.
+    platform::user::InjectMouseMove(400, 100);
+    platform::user::InjectMouseButton(0, true);
+    platform::user::InjectMouseButton(0, false);
+    platform::user::PumpMessages();
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(activation.hWndActive, a);
+    EXPECT_TRUE(activation.fMouse);
     seen.clear();
     ShowWindow(a, SW_SHOWMINNOACTIVE);
     ASSERT_FALSE(seen.empty());
