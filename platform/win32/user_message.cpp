@@ -192,6 +192,42 @@ int64_t NextTimerDeadline() {
     return next;
 }
 
+// A press in a child window is told to its parents first (WS_EX_NOPARENTNOTIFY stops it going further
+// up), with the point in each parent's client coordinates.
+void NotifyParentsOfPress(const MSG& m) {
+    UINT press;
+    switch (m.message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        press = WM_LBUTTONDOWN;
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        press = WM_RBUTTONDOWN;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        press = WM_MBUTTONDOWN;
+        break;
+    default:
+        return;
+    }
+    Window* w = FromHandle(m.hwnd);
+    std::vector<HWND> parents;
+    while (w && (w->style & WS_CHILD) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && w->parent &&
+           w->parent != Desktop()) {
+        w = w->parent;
+        parents.push_back(w->hwnd);
+    }
+    for (HWND p : parents) {
+        POINT pt = m.pt;
+        ScreenToClient(p, &pt);
+        if (Window* pw = FromHandle(p)) {
+            Send(pw, WM_PARENTNOTIFY, MAKEWPARAM(press, 0), MAKELPARAM(pt.x, pt.y));
+        }
+    }
+}
+
 // One look at the queue in the documented order: posted messages, quit, input, paint, timers.
 bool LookOnce(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
     Queue& q = Q();
@@ -217,6 +253,7 @@ bool LookOnce(LPMSG msg, HWND hwnd, UINT fmin, UINT fmax, bool remove) {
         if (TakeFrom(q.input, msg, hwnd, fmin, fmax, remove)) {
             if (remove) {
                 UpdateKeyStateFromMessage(*msg);
+                NotifyParentsOfPress(*msg);
             }
             return true;
         }

@@ -160,6 +160,32 @@ TEST_F(Input, TransparentHitsRegionsAndDisabledChildrenPassTheMouseOn) {
     EXPECT_EQ(Spy::Get().For(below, WM_LBUTTONDOWN).size(), 1u);
 }
 
+TEST_F(Input, PressesInChildrenAreToldToTheParentsFirst) {
+    HWND top = Create(WS_POPUP | WS_VISIBLE, 100, 100, 200, 200);
+    HWND mid = Create(WS_CHILD | WS_VISIBLE, 10, 10, 150, 150, top);
+    HWND leaf = Create(WS_CHILD | WS_VISIBLE, 20, 20, 50, 50, mid);
+    Spy::Get().Clear();
+    Click(140, 150, 1);
+    std::vector<std::string> order;
+    for (const Entry& e : Spy::Get().Log()) {
+        if (e.msg == WM_PARENTNOTIFY || e.msg == WM_RBUTTONDOWN) {
+            order.push_back(std::string(e.hwnd == top ? "top:" : e.hwnd == mid ? "mid:" : "leaf:") + Name(e));
+        }
+    }
+    EXPECT_THAT(order, ElementsAre("mid:WM_PARENTNOTIFY", "top:WM_PARENTNOTIFY", "leaf:WM_RBUTTONDOWN"));
+    auto toMid = Spy::Get().For(mid, WM_PARENTNOTIFY);
+    ASSERT_EQ(toMid.size(), 1u);
+    EXPECT_EQ(LOWORD(toMid[0].wParam), static_cast<WORD>(WM_RBUTTONDOWN));
+    EXPECT_EQ(toMid[0].lParam, MAKELPARAM(30, 40));
+    EXPECT_EQ(Spy::Get().For(top, WM_PARENTNOTIFY)[0].lParam, MAKELPARAM(40, 50));
+    // WS_EX_NOPARENTNOTIFY on the child keeps it to itself.
+    SetWindowLongA(leaf, GWL_EXSTYLE, WS_EX_NOPARENTNOTIFY);
+    Spy::Get().Clear();
+    Click(140, 150);
+    EXPECT_TRUE(Spy::Get().For(nullptr, WM_PARENTNOTIFY).empty());
+    EXPECT_EQ(Spy::Get().For(leaf, WM_LBUTTONDOWN).size(), 1u);
+}
+
 TEST_F(Input, ClickThroughLayeredWindowsReachWhatIsBelow) {
     HWND below = Create(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
     HWND veil = Create(WS_POPUP, 0, 0, 200, 200, nullptr, WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST);
@@ -169,7 +195,8 @@ TEST_F(Input, ClickThroughLayeredWindowsReachWhatIsBelow) {
     ASSERT_EQ(GetActiveWindow(), other);
     Spy::Get().Clear();
     Click(50, 50);
-    EXPECT_THAT(Mouse(below), ::testing::IsSupersetOf({"WM_MOUSEACTIVATE", "WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
+    EXPECT_THAT(Mouse(below),
+                ::testing::IsSupersetOf({"WM_MOUSEACTIVATE", "WM_LBUTTONDOWN", "WM_LBUTTONUP"}));
     EXPECT_TRUE(Mouse(veil).empty());
     EXPECT_EQ(GetActiveWindow(), below);
     // Without WS_EX_TRANSPARENT the layered window takes the mouse itself.
