@@ -28,6 +28,48 @@ template <class T> LPARAM Ptr(T* p) {
 DWORD CharCaseStyle(TEditCharCase c) {
     return c == ecUpperCase ? ES_UPPERCASE : c == ecLowerCase ? ES_LOWERCASE : 0;
 }
+
+// Runs an owner-draw request on a control's canvas: the item's DC, the control's font and colour (the
+// highlight ones for a selected item), the focus rectangle after the item.
+template <class F>
+void DrawOwnerItem(TWinControl* Control, TControlCanvas* Canvas, TWMDrawItem& Message, F Draw) {
+    auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(Message.LParam);
+    if (dis == nullptr)
+        return;
+    auto state = TOwnerDrawState::FromMask(uint64_t(LOWORD(dis->itemState)));
+    TRect r(dis->rcItem);
+    Canvas->Lock();
+    Canvas->SetHandle(dis->hDC);
+    auto done = [&] {
+        Canvas->SetHandle(nullptr);
+        Canvas->Unlock();
+    };
+    try {
+        Canvas->SetFont(Control->Font());
+        Canvas->SetBrush(Control->Brush());
+        int index = int(dis->itemID);
+        if (index >= 0 && state.Contains(odSelected)) {
+            Canvas->Brush()->SetColor(clHighlight);
+            Canvas->Font()->SetColor(clHighlightText);
+        }
+        if (index >= 0)
+            Draw(index, r, state);
+        else
+            Canvas->FillRect(r);
+        if (state.Contains(odFocused))
+            Canvas->DrawFocusRect(r);
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+    Message.Result = 1;
+}
+
+void DrawItemText(TCanvas* Canvas, const TRect& Rect, const AnsiString& Text) {
+    Canvas->FillRect(Rect);
+    Canvas->TextOut(Rect.left + 2, Rect.top, Text);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1083,15 +1125,21 @@ void TCustomComboBox::DescribeClass(TClassBuilder<TCustomComboBox>& c) {
         .Prop("Text", &TCustomComboBox::Text, &TCustomComboBox::SetText)
         .Prop("OnChange", &TCustomComboBox::OnChange)
         .Prop("OnCloseUp", &TCustomComboBox::OnCloseUp)
+        .Prop("OnDrawItem", &TCustomComboBox::OnDrawItem)
         .Prop("OnDropDown", &TCustomComboBox::OnDropDown)
+        .Prop("OnMeasureItem", &TCustomComboBox::OnMeasureItem)
         .Prop("OnSelect", &TCustomComboBox::OnSelect)
         .Message(CN_COMMAND, &TCustomComboBox::CNCommand)
+        .Message(CN_DRAWITEM, &TCustomComboBox::CNDrawItem)
+        .Message(CN_MEASUREITEM, &TCustomComboBox::CNMeasureItem)
         .Message(CM_TEXTCHANGED, &TCustomComboBox::CMTextChanged);
 }
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     : TWinControl(AOwner), items_(std::make_unique<detail::TListItems>(this, detail::TListItems::kComboBox,
-                                                                       [this] { return sorted_; })) {
+                                                                       [this] { return sorted_; })),
+      canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
     controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks, csFixedHeight};
     width_ = 145;
     height_ = 21;
@@ -1312,6 +1360,38 @@ void TCustomComboBox::AdjustDropDown() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
+TCanvas* TCustomComboBox::Canvas() const {
+    return canvas_.get();
+}
+
+void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+    if (OnDrawItem)
+        OnDrawItem(this, Index, Rect, State);
+    else
+        DrawItemText(canvas_.get(), Rect, items_->Get(Index));
+}
+
+void TCustomComboBox::MeasureItem(int Index, int& Height) {
+    if (OnMeasureItem)
+        OnMeasureItem(this, Index, Height);
+}
+
+void TCustomComboBox::CNDrawItem(TWMDrawItem& Message) {
+    DrawOwnerItem(this, canvas_.get(), Message,
+                  [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
+}
+
+void TCustomComboBox::CNMeasureItem(TWMMeasureItem& Message) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+    if (mis == nullptr)
+        return;
+    int height = itemHeight_ > 0 ? itemHeight_ : int(mis->itemHeight);
+    if (style_ == csOwnerDrawVariable)
+        MeasureItem(int(mis->itemID), height);
+    mis->itemHeight = UINT(std::max(1, height));
+    Message.Result = 1;
+}
+
 void TCustomComboBox::Change() {
     if (OnChange)
         OnChange(this);
@@ -1373,12 +1453,18 @@ void TCustomListBox::DescribeClass(TClassBuilder<TCustomListBox>& c) {
         .Prop("MultiSelect", &TCustomListBox::MultiSelect, &TCustomListBox::SetMultiSelect)
         .Prop("Sorted", &TCustomListBox::Sorted, &TCustomListBox::SetSorted)
         .Prop("Style", &TCustomListBox::Style, &TCustomListBox::SetStyle)
-        .Message(CN_COMMAND, &TCustomListBox::CNCommand);
+        .Prop("OnDrawItem", &TCustomListBox::OnDrawItem)
+        .Prop("OnMeasureItem", &TCustomListBox::OnMeasureItem)
+        .Message(CN_COMMAND, &TCustomListBox::CNCommand)
+        .Message(CN_DRAWITEM, &TCustomListBox::CNDrawItem)
+        .Message(CN_MEASUREITEM, &TCustomListBox::CNMeasureItem);
 }
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
     : TWinControl(AOwner), items_(std::make_unique<detail::TListItems>(this, detail::TListItems::kListBox,
-                                                                       [this] { return sorted_; })) {
+                                                                       [this] { return sorted_; })),
+      canvas_(std::make_unique<TControlCanvas>()) {
+    canvas_->SetControl(this);
     controlStyle_ = TControlStyle{csSetCaption, csDoubleClicks};
     width_ = 121;
     height_ = 97;
@@ -1624,6 +1710,38 @@ void TCustomListBox::Clear() {
 void TCustomListBox::SelectAll() {
     if (multiSelect_ && HandleAllocated())
         Send(handle_, LB_SETSEL, TRUE, -1);
+}
+
+TCanvas* TCustomListBox::Canvas() const {
+    return canvas_.get();
+}
+
+void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+    if (OnDrawItem)
+        OnDrawItem(this, Index, Rect, State);
+    else
+        DrawItemText(canvas_.get(), Rect, items_->Get(Index));
+}
+
+void TCustomListBox::MeasureItem(int Index, int& Height) {
+    if (OnMeasureItem)
+        OnMeasureItem(this, Index, Height);
+}
+
+void TCustomListBox::CNDrawItem(TWMDrawItem& Message) {
+    DrawOwnerItem(this, canvas_.get(), Message,
+                  [this](int Index, TRect Rect, TOwnerDrawState State) { DrawItem(Index, Rect, State); });
+}
+
+void TCustomListBox::CNMeasureItem(TWMMeasureItem& Message) {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam);
+    if (mis == nullptr)
+        return;
+    int height = itemHeight_;
+    if (style_ == lbOwnerDrawVariable)
+        MeasureItem(int(mis->itemID), height);
+    mis->itemHeight = UINT(std::max(1, height));
+    Message.Result = 1;
 }
 
 void TCustomListBox::CNCommand(TWMCommand& Message) {

@@ -26,6 +26,11 @@ VCL_ENUM(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, sc
          scEndScroll)
 
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+// Owner-drawn lists: an item to draw on the control's Canvas (set up with the control's font and colour,
+// or the highlight colours for a selected item), and the height of an item of a variable list.
+using TDrawItemEvent =
+    std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 // ---------------------------------------------------------------------------------------------------------
 
@@ -346,10 +351,15 @@ public:
     HWND EditHandle();
     HWND ListHandle();
 
+    // The canvas owner-drawn items are drawn on.
+    TCanvas* Canvas() const;
+
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
     TNotifyEvent OnCloseUp;
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -360,7 +370,12 @@ protected:
     virtual void Select();
     virtual void DropDown();
     virtual void CloseUp();
+    // Owner-drawn styles: OnDrawItem, else the item's text on its background.
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int& Height);
     void CNCommand(TWMCommand& Message);
+    void CNDrawItem(TWMDrawItem& Message);
+    void CNMeasureItem(TWMMeasureItem& Message);
     void CMTextChanged(TMessage& Message);
 
 private:
@@ -368,6 +383,7 @@ private:
     static void DescribeClass(TClassBuilder<TCustomComboBox>& c);
     void AdjustDropDown();
     std::unique_ptr<detail::TListItems> items_;
+    std::unique_ptr<TControlCanvas> canvas_;
     TComboBoxStyle style_ = csDropDown;
     int dropDownCount_ = 8;
     int maxLength_ = 0;
@@ -421,17 +437,28 @@ public:
     TRect ItemRect(int Index) const;
     void Clear();
     void SelectAll();
+    // The canvas owner-drawn items are drawn on.
+    TCanvas* Canvas() const;
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
     void DestroyWnd() override;
+    // Owner-drawn styles: OnDrawItem, else the item's text on its background.
+    virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+    virtual void MeasureItem(int Index, int& Height);
     void CNCommand(TWMCommand& Message);
+    void CNDrawItem(TWMDrawItem& Message);
+    void CNMeasureItem(TWMMeasureItem& Message);
 
 private:
     friend class detail::TListItems;
     static void DescribeClass(TClassBuilder<TCustomListBox>& c);
     std::unique_ptr<detail::TListItems> items_;
+    std::unique_ptr<TControlCanvas> canvas_;
     bool multiSelect_ = false;
     bool extendedSelect_ = true;
     bool sorted_ = false;

@@ -640,6 +640,49 @@ TEST_F(StdControls, AMultiSelectListBoxKeepsASelectionPerItem) {
         << "the selection survives the window recreated";
 }
 
+TEST_F(StdControls, OwnerDrawnListsDrawTheirItemsThroughOnDrawItem) {
+    auto* list = Add<TListBox>("LbCores", 20, 20);
+    list->SetHeight(100);
+    list->SetStyle(lbOwnerDrawFixed);
+    list->SetItemHeight(20);
+    for (const char* s : {"Vermelho", "Verde", "Azul"})
+        list->Items()->Add(s);
+    list->SetItemIndex(2);
+    std::vector<std::string> drawn;
+    list->OnDrawItem = [&](TWinControl* control, int index, TRect rect, TOwnerDrawState state) {
+        drawn.push_back(std::to_string(index) + (state.Contains(odSelected) ? " selected" : ""));
+        TCanvas* c = static_cast<TListBox*>(control)->Canvas();
+        if (index == 0)
+            c->Brush()->SetColor(clRed);
+        c->FillRect(rect);
+    };
+    auto* combo = Add<TComboBox>("CbCores", 200, 20);
+    combo->SetStyle(csOwnerDrawFixed);
+    combo->Items()->Add("Vermelho");
+    combo->SetItemIndex(0);
+    std::vector<TOwnerDrawState> comboStates;
+    combo->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
+        EXPECT_EQ(index, 0);
+        comboStates.push_back(state);
+        combo->Canvas()->Brush()->SetColor(clLime);
+        combo->Canvas()->FillRect(rect);
+    };
+    ShowForm();
+    EXPECT_EQ(list->ItemHeight(), 20);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "0"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "2 selected"), drawn.end());
+    POINT red = ItemPoint(list->Handle(), 0);
+    EXPECT_EQ(PixelAt(red), COLORREF(ColorToRGB(clRed)));
+    POINT selected = ItemPoint(list->Handle(), 2);
+    EXPECT_EQ(PixelAt(selected), COLORREF(ColorToRGB(clHighlight))) << "a selected item starts highlighted";
+
+    ASSERT_FALSE(comboStates.empty());
+    EXPECT_TRUE(comboStates.back().Contains(odComboBoxEdit)) << "the field of a list-only combo";
+    RECT field;
+    GetWindowRect(combo->Handle(), &field);
+    EXPECT_EQ(PixelAt(POINT{field.left + 6, (field.top + field.bottom) / 2}), COLORREF(ColorToRGB(clLime)));
+}
+
 // ---- scroll bars ----
 
 TEST_F(StdControls, AScrollBarReportsTheUsersScrollingAndKeepsItsPositionInRange) {
