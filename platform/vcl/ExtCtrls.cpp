@@ -794,10 +794,8 @@ void TCustomRadioGroup::ArrangeButtons() {
 
 void TCustomRadioGroup::Loaded() {
     TCustomGroupBox::Loaded();
-    int wanted = itemIndex_;
-    itemIndex_ = -1;
+    // The stream's index picks its button without a click.
     UpdateButtons();
-    SetItemIndex(wanted);
 }
 
 void TCustomRadioGroup::Resize() {

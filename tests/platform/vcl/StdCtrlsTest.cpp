@@ -771,10 +771,12 @@ TEST_F(StdControls, ARadioGroupHasAButtonPerItemAndItsIndexFollowsThem) {
     group->SetItemIndex(0);
     EXPECT_TRUE(group->Buttons(0)->Checked());
     EXPECT_FALSE(group->Buttons(1)->Checked());
+    EXPECT_EQ(clicks, 3) << "a choice made in code clicks too";
     group->SetItemIndex(7);
     EXPECT_EQ(group->ItemIndex(), 2) << "an index past the end picks the last item";
 
     group->Items()->Add("Enviar");
+    EXPECT_EQ(clicks, 4) << "new items keep the choice without a click";
     group->SetColumns(2);
     ASSERT_EQ(group->ButtonCount(), 4);
     EXPECT_GT(group->Buttons(2)->Left(), group->Buttons(1)->Left()) << "the second column";
