@@ -308,6 +308,22 @@ TEST_F(Windows, DestroyingVisibleWindowHidesItFirstAndActivatesTheNext) {
     EXPECT_EQ(GetFocus(), a);
 }
 
+TEST_F(Windows, DestroyingTheFocusWindowGivesTheFocusToItsParent) {
+    HWND top = Create(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND child = Create(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top);
+    SetFocus(child);
+    Spy::Get().Clear();
+    DestroyWindow(child);
+    EXPECT_EQ(GetFocus(), top);
+    std::vector<std::string> order;
+    for (const Entry& e : Spy::Get().Log()) {
+        if (e.msg == WM_KILLFOCUS || e.msg == WM_SETFOCUS || e.msg == WM_DESTROY) {
+            order.push_back(std::string(e.hwnd == top ? "top:" : "child:") + Name(e));
+        }
+    }
+    EXPECT_THAT(order, ElementsAre("child:WM_KILLFOCUS", "top:WM_SETFOCUS", "child:WM_DESTROY"));
+}
+
 TEST_F(Windows, OwnedWindowsAreDestroyedWithTheirOwner) {
     HWND owner = Create(WS_OVERLAPPED, 0, 0, 100, 100);
     HWND owned = Create(WS_POPUP, 0, 0, 50, 50, owner);
