@@ -185,6 +185,30 @@ TEST_F(MoveSize, KeyboardMoveUsesTheArrowsAndEnter) {
     EXPECT_EQ(pt.y, 113 + 8);
 }
 
+TEST_F(MoveSize, KeyboardSizeTakesTheEdgeOfTheFirstArrow) {
+    HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
+    platform::user::PumpMessages();
+    Spy::Get().Clear();
+    Script script({Key(VK_RIGHT), Key(VK_RIGHT), Key(VK_RETURN)});
+    SendMessageA(w, WM_SYSCOMMAND, SC_SIZE, 0);
+    EXPECT_FALSE(script.Overran());
+    RECT r = Rect(w);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 300 + 16);
+    EXPECT_EQ(r.bottom, 250);
+    auto sizing = Spy::Get().For(w, WM_SIZING);
+    ASSERT_FALSE(sizing.empty());
+    EXPECT_EQ(sizing[0].wParam, static_cast<WPARAM>(WMSZ_RIGHT));
+    // Escape puts it back.
+    Script back({Key(VK_UP), Key(VK_UP), Key(VK_ESCAPE)});
+    SendMessageA(w, WM_SYSCOMMAND, SC_SIZE, 0);
+    EXPECT_FALSE(back.Overran());
+    r = Rect(w);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 316);
+}
+
 TEST_F(MoveSize, MaximizedWindowsDoNotMoveAndFixedOnesDoNotSize) {
     HWND w = Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 150);
     ShowWindow(w, SW_SHOWMAXIMIZED);
