@@ -45,26 +45,30 @@ bool HasDesktop() {
 
 std::unique_ptr<Backend> Choose() {
     const char* forced = std::getenv("PLATFORM_DISPLAY");
-    if (forced && std::strcmp(forced, "headless") == 0) {
-        return MakeHeadless();
-    }
-    if (forced && std::strcmp(forced, "sdl") == 0) {
+    if (ChooseBackend(forced, platform::clock::IsVirtual(), HasDesktop()) == Choice::Desktop) {
         if (auto sdl = MakeSdl()) {
             return sdl;
         }
-        std::fprintf(stderr, "PLATFORM_DISPLAY=sdl: no desktop display could be opened; running headless\n");
-        return MakeHeadless();
-    }
-    // A virtual clock means a test: never open a window on the developer's desktop.
-    if (!platform::clock::IsVirtual() && HasDesktop()) {
-        if (auto sdl = MakeSdl()) {
-            return sdl;
+        if (forced && std::strcmp(forced, "sdl") == 0) {
+            std::fprintf(stderr,
+                         "PLATFORM_DISPLAY=sdl: no desktop display could be opened; running headless\n");
         }
     }
     return MakeHeadless();
 }
 
 } // namespace
+
+Choice ChooseBackend(const char* forced, bool virtualClock, bool desktopPresent) {
+    if (forced && std::strcmp(forced, "headless") == 0) {
+        return Choice::Headless;
+    }
+    if (forced && std::strcmp(forced, "sdl") == 0) {
+        return Choice::Desktop;
+    }
+    // A virtual clock means a test: never open a window on the developer's desktop.
+    return !virtualClock && desktopPresent ? Choice::Desktop : Choice::Headless;
+}
 
 bool ParseScreenSize(const char* text, int& width, int& height) {
     if (!text) {

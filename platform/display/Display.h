@@ -65,6 +65,11 @@ void ScreenSize(int& width, int& height);
 // Parses "WxH"; false (and nothing changed) when malformed or out of range (1..16384).
 bool ParseScreenSize(const char* text, int& width, int& height);
 
+// Which backend starts: PLATFORM_DISPLAY (`forced`) "headless" or "sdl" when set so; otherwise the
+// desktop one when a desktop is present and the clock is real (a virtual clock is a test's).
+enum class Choice { Headless, Desktop };
+Choice ChooseBackend(const char* forced, bool virtualClock, bool desktopPresent);
+
 // The backend in use. Chosen on first use (on the user-interface thread):
 // PLATFORM_DISPLAY=headless|sdl forces one; otherwise the desktop one when a display is there and the
 // clock is real, else headless. Choosing it also starts the automation channel when PLATFORM_AUTOMATION

@@ -222,5 +222,79 @@ TEST_F(AutomationRun, TypingAndKeysGoToTheFocusWindow) {
     EXPECT_EQ(typed, "Jo\xE3o\r");
 }
 
+// What the form's window was told and what its dialogs gave back, for the steps that answer dialogs and
+// choose items.
+struct Outcome {
+    std::vector<std::pair<HWND, WORD>> notifications; // control and code of each WM_COMMAND
+    int dialogResult = -1;
+    std::string chosenFile;
+};
+Outcome* gOutcome = nullptr;
+constexpr UINT kOpenFile = WM_USER + 5;
+
+LRESULT CALLBACK FormWithDialogsProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COMMAND) {
+        gOutcome->notifications.push_back({reinterpret_cast<HWND>(lParam), HIWORD(wParam)});
+        return 0;
+    }
+    if (msg == kOpenFile) {
+        char file[260] = "";
+        OPENFILENAMEA ofn = {};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = hwnd;
+        ofn.lpstrFilter = "Textos\0*.txt\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        gOutcome->dialogResult = GetOpenFileNameA(&ofn);
+        gOutcome->chosenFile = file;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Answers to file dialogs, and choices in the system's combo and list boxes as the user makes them.
+TEST_F(AutomationRun, AnswersFileDialogsAndChoosesItems) {
+    Outcome outcome;
+    gOutcome = &outcome;
+    SetWindowLongPtrA(form, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FormWithDialogsProc));
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 120,
+                                 100, form, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 150, 10, 120, 60, form,
+                                reinterpret_cast<HMENU>(8), nullptr, nullptr);
+    for (const char* item : {"Bobina", "Cheque", "Relat\xF3rio"}) {
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    inspector.names[combo] = "CbModelo";
+    inspector.names[list] = "LbTipos";
+
+    Run("select @CbModelo \"Cheque\"\nselect @LbTipos \"Relatório\"\nquit");
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(outcome.notifications,
+              (std::vector<std::pair<HWND, WORD>>{{combo, CBN_SELCHANGE}, {list, LBN_SELCHANGE}}));
+
+    struct {
+        const char* script;
+        int result;
+        const char* file;
+    } dialogs[] = {
+        {"choose-file \"/tmp/saida/relatorio.txt\"\nwait 100\nquit", TRUE, "/tmp/saida/relatorio.txt"},
+        {"cancel-file\nwait 100\nquit", FALSE, ""},
+    };
+    for (const auto& d : dialogs) {
+        outcome = {};
+        failure.clear();
+        PostMessageA(form, kOpenFile, 0, 0);
+        Run(d.script);
+        EXPECT_EQ(failure, "") << d.script;
+        EXPECT_EQ(outcome.dialogResult, d.result) << d.script;
+        EXPECT_EQ(outcome.chosenFile, d.file) << d.script;
+        EXPECT_TRUE(OpenDialogs().empty()) << d.script;
+    }
+    gOutcome = nullptr;
+}
+
 } // namespace
 } // namespace platform::display::automation

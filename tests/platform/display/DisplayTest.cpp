@@ -38,6 +38,22 @@ TEST(ScreenSize_FromEnvironment, AcceptsOnlyWellFormedSizes) {
     EXPECT_FALSE(ParseScreenSize(nullptr, w, h));
 }
 
+TEST(BackendChoice, FollowsTheEnvironmentThenTheDesktopAndTheClock) {
+    struct {
+        const char* forced;
+        bool virtualClock, desktop;
+        Choice choice;
+    } cases[] = {
+        {nullptr, false, true, Choice::Desktop},     {nullptr, false, false, Choice::Headless},
+        {nullptr, true, true, Choice::Headless},     {"", false, true, Choice::Desktop},
+        {"headless", false, true, Choice::Headless}, {"sdl", true, false, Choice::Desktop},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseBackend(c.forced, c.virtualClock, c.desktop), c.choice)
+            << (c.forced ? c.forced : "(unset)") << " " << c.virtualClock << " " << c.desktop;
+    }
+}
+
 TEST(Clipboard_Headless, KeepsTheLastTextInMemory) {
     Install(MakeHeadless());
     std::string text;
