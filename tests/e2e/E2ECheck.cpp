@@ -363,16 +363,17 @@ private:
         return "";
     }
 
-    // pixel <image.png> <x> <y> <#RRGGBB>
+    // pixel <image.png> <x> <y> <RRGGBB>
     std::string CheckPixel(const std::vector<std::string>& w) const {
         if (w.size() != 5) {
             return "pixel: wrong number of arguments";
         }
         double x, y;
+        std::string hex = !w[4].empty() && w[4][0] == '#' ? w[4].substr(1) : w[4];
         char* end = nullptr;
-        unsigned long rgb = w[4].size() == 7 && w[4][0] == '#' ? std::strtoul(w[4].c_str() + 1, &end, 16) : 0;
+        unsigned long rgb = hex.size() == 6 ? std::strtoul(hex.c_str(), &end, 16) : 0;
         if (!ParseNumber(w[2], x) || !ParseNumber(w[3], y) || !end || *end != 0) {
-            return "pixel: expected <x> <y> <#RRGGBB>";
+            return "pixel: expected <x> <y> <RRGGBB>";
         }
         Image img;
         if (!ReadPng(Path(w[1]), img)) {
@@ -386,8 +387,8 @@ private:
             (static_cast<unsigned long>(img.rgba[i]) << 16) | (img.rgba[i + 1] << 8) | img.rgba[i + 2];
         if (got != rgb) {
             char text[64];
-            std::snprintf(text, sizeof text, "#%06lX", got);
-            return "pixel (" + w[2] + "," + w[3] + ") of \"" + w[1] + "\" is " + text + ", not " + w[4];
+            std::snprintf(text, sizeof text, "%06lX", got);
+            return "pixel (" + w[2] + "," + w[3] + ") of \"" + w[1] + "\" is " + text + ", not " + hex;
         }
         return "";
     }
