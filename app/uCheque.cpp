@@ -1,0 +1,7 @@
+#include "app/uCheque.h"
+
+namespace app {
+
+TFcheque* Fcheque = nullptr;
+
+} // namespace app
