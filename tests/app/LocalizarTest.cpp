@@ -62,17 +62,19 @@ TEST_P(Localizar, FindsThePrinterAndFillsThePanel) {
     bool termica = std::string(m.tipo) == "TERMICA";
     Localiza();
 
-    if (std::string(m.model) == "VantelFI")
+    if (std::string(m.model) == "VantelFI") {
         EXPECT_EQ(Calls(), kTermicaUsb);
-    if (std::string(m.model) == "SefraFI2")
+    }
+    if (std::string(m.model) == "SefraFI2") {
         EXPECT_EQ(Calls(), kMatricialSerial);
+    }
     EXPECT_EQ(app::TipoImpressora, m.tipo);
     EXPECT_EQ(form->LbModelo->Caption(), m.label);
     EXPECT_EQ(form->LbPorta->Caption(), m.porta);
     EXPECT_NE(Ini().find(std::string("[MFD]\r\nImpressora=") + (termica ? "1" : "0")), std::string::npos);
     EXPECT_EQ(form->LbNumeroSerie->Caption().size(), size_t(m.serialLength)) << form->LbNumeroSerie->Caption();
     EXPECT_EQ(form->LbVersao->Caption(), std::string("01.03.00").substr(0, size_t(m.versionLength)));
-    EXPECT_EQ(form->LbZRestante->Caption(), termica ? "1783" : "1783");
+    EXPECT_EQ(form->LbZRestante->Caption(), "1783");
     EXPECT_TRUE(form->LbZRestante->Transparent()) << "plenty of reductions left";
 
     int maxLength = m.maxLength;

@@ -143,9 +143,11 @@ TEST_F(Retorno, TheExtendedStatusTableHasItsTexts) {
     EXPECT_STREQ(TextoSt3(218), "CANCELAMENTO DE ACRÉSCIMO/DESCONTO NÃO PERMITIDO"_ansi);
     for (int none : {-1, 216, 219, 250, 100000})
         EXPECT_EQ(TextoSt3(none), nullptr) << none;
-    for (int i = 0; i <= 218; ++i)
-        if (i != 216)
+    for (int i = 0; i <= 218; ++i) {
+        if (i != 216) {
             EXPECT_NE(TextoSt3(i), nullptr) << i;
+        }
+    }
 }
 
 } // namespace
