@@ -342,7 +342,8 @@ bool TFPrincipal::VerificaReducaoPendente() {
     AnalisaRetorno(iRetorno);
     AnsiString d = buffer.Texto();
     AnsiString aammdd = vcl::Copy(d, 5, 2) + vcl::Copy(d, 3, 2) + vcl::Copy(d, 1, 2);
-    if (aammdd != "000000" && vcl::StrToInt(aammdd) < vcl::StrToInt(vcl::FormatDateTime("yymmdd", vcl::Date()))) {
+    if (aammdd != "000000" &&
+        vcl::StrToInt(aammdd) < vcl::StrToInt(vcl::FormatDateTime("yymmdd", vcl::Date()))) {
         MemoSt3->Lines()->Add("REDUÇÃO PENDENTE!!!"_ansi);
         return true;
     }

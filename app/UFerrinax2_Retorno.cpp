@@ -236,14 +236,14 @@ struct TBitLed {
 
 // The LEDs, highest bit first.
 const TBitLed kLeds[16] = {
-    {&TFPrincipal::LedFimPapel, true, 128},       {&TFPrincipal::LedPoucoPapel, true, 64},
-    {&TFPrincipal::LedErroRelogio, true, 32},     {&TFPrincipal::LedEcfErro, true, 16},
-    {&TFPrincipal::LedCmdSemESC, true, 8},        {&TFPrincipal::LedCmdInexist, true, 4},
-    {&TFPrincipal::LedCupomAberto, true, 2},      {&TFPrincipal::LedPAramInvalido, true, 1},
+    {&TFPrincipal::LedFimPapel, true, 128},        {&TFPrincipal::LedPoucoPapel, true, 64},
+    {&TFPrincipal::LedErroRelogio, true, 32},      {&TFPrincipal::LedEcfErro, true, 16},
+    {&TFPrincipal::LedCmdSemESC, true, 8},         {&TFPrincipal::LedCmdInexist, true, 4},
+    {&TFPrincipal::LedCupomAberto, true, 2},       {&TFPrincipal::LedPAramInvalido, true, 1},
     {&TFPrincipal::LedTipoParamentro, false, 128}, {&TFPrincipal::LedMfLotada, false, 64},
-    {&TFPrincipal::LedErroCmos, false, 32},       {&TFPrincipal::LedAliqNaoProg, false, 16},
-    {&TFPrincipal::LedAliqEsgotada, false, 8},    {&TFPrincipal::LedCancelNaoPerm, false, 4},
-    {&TFPrincipal::LedCnpjIe, false, 2},          {&TFPrincipal::LedCmdNaoExec, false, 1},
+    {&TFPrincipal::LedErroCmos, false, 32},        {&TFPrincipal::LedAliqNaoProg, false, 16},
+    {&TFPrincipal::LedAliqEsgotada, false, 8},     {&TFPrincipal::LedCancelNaoPerm, false, 4},
+    {&TFPrincipal::LedCnpjIe, false, 2},           {&TFPrincipal::LedCmdNaoExec, false, 1},
 };
 
 constexpr int32_t kNak = 21;

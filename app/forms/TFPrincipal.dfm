@@ -25,7 +25,7 @@ object FPrincipal: TFPrincipal
     Left = 16
     Top = 14
     Caption = 'Aplicativo de manutenção – NÃO FISCAL!'
-    Font.Color = clWhite
+    Font.Color = clNavy
     Font.Height = -16
     Font.Style = [fsBold]
     ParentFont = False
@@ -132,632 +132,642 @@ object FPrincipal: TFPrincipal
       SkinData.SkinSection = 'BUTTON'
     end
   end
-  object IMG_ECF: TImage
-    Left = 6
-    Top = 380
-    Width = 120
-    Height = 120
-    Cursor = crHandPoint
-    Center = True
-    Visible = False
-    OnClick = IMG_ECFClick
-  end
-  object LbRotulo1: TLabel
-    Left = 132
-    Top = 380
-    Caption = 'Modelo:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbModelo: TLabel
-    Left = 232
-    Top = 380
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    Font.Style = [fsBold]
-    ParentFont = False
-    Transparent = True
-  end
-  object LbRotulo2: TLabel
-    Left = 132
-    Top = 396
-    Caption = 'Nº de Série:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbNumeroSerie: TLabel
-    Left = 232
-    Top = 396
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clRed
-    Font.Color = clWhite
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo3: TLabel
-    Left = 132
-    Top = 412
-    Caption = 'Versão:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbVersao: TLabel
-    Left = 232
-    Top = 412
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clRed
-    Font.Color = clWhite
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo4: TLabel
-    Left = 132
-    Top = 428
-    Caption = 'Reduções Restantes:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbZRestante: TLabel
-    Left = 232
-    Top = 428
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clRed
-    Font.Color = clWhite
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo5: TLabel
-    Left = 132
-    Top = 444
-    Caption = 'Última Redução:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbDataUltimaReducao: TLabel
-    Left = 232
-    Top = 444
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clYellow
-    Font.Color = clBlack
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo6: TLabel
-    Left = 132
-    Top = 460
-    Caption = 'Último Doc. MFD:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbDataUltimoDocMFD: TLabel
-    Left = 232
-    Top = 460
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clRed
-    Font.Color = clWhite
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo7: TLabel
-    Left = 132
-    Top = 476
-    Caption = 'Porta:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbPorta: TLabel
-    Left = 232
-    Top = 476
-    Caption = ''
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Color = clRed
-    Font.Color = clWhite
-    ParentColor = False
-    Transparent = True
-    Font.Style = [fsBold]
-  end
-  object LbRotulo8: TLabel
-    Left = 132
-    Top = 492
-    Caption = 'MFD Livre:'
-    AutoSize = False
-    Width = 98
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object GMFD: TsGauge
-    Left = 232
-    Top = 491
-    Width = 98
-    Height = 15
-    BackColor = clRed
-    ForeColor = clOlive
-    Progress = 0
-    Suffix = '%'
-    SkinData.SkinSection = 'GAUGE'
-  end
-  object LbVersaoDll: TLabel
-    Left = 132
-    Top = 508
-    Caption = 'Kolvfi32 V.:'
-    AutoSize = False
-    Width = 198
-    Height = 13
-    Font.Color = clWhite
-    ParentFont = False
-    Transparent = True
-  end
-  object LbRetornoExtendido: TLabel
-    Left = 338
-    Top = 378
-    Caption = 'Retorno Extendido'
-    Font.Color = clWhite
-    Font.Style = [fsBold]
-    ParentFont = False
-    Transparent = True
-  end
-  object LedFimPapel: TPanel
-    Left = 338
-    Top = 394
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
+  object PnImpressora: TPanel
+    Left = 0
+    Top = 374
+    Width = 733
+    Height = 175
+    BevelOuter = bvNone
+    Color = 4204560
     ParentBackground = False
     TabOrder = 2
-  end
-  object LbLed1: TLabel
-    Left = 338
-    Top = 408
-    Caption = 'Fim de Papel'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedPoucoPapel: TPanel
-    Left = 436
-    Top = 394
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 3
-  end
-  object LbLed2: TLabel
-    Left = 436
-    Top = 408
-    Caption = 'Pouco Papel'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedErroRelogio: TPanel
-    Left = 534
-    Top = 394
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 4
-  end
-  object LbLed3: TLabel
-    Left = 534
-    Top = 408
-    Caption = 'Erro Relógio'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedEcfErro: TPanel
-    Left = 632
-    Top = 394
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 5
-  end
-  object LbLed4: TLabel
-    Left = 632
-    Top = 408
-    Caption = 'ECF em Erro'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCmdSemESC: TPanel
-    Left = 338
-    Top = 420
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 6
-  end
-  object LbLed5: TLabel
-    Left = 338
-    Top = 434
-    Caption = 'Cmd sem ESC'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCmdInexist: TPanel
-    Left = 436
-    Top = 420
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 7
-  end
-  object LbLed6: TLabel
-    Left = 436
-    Top = 434
-    Caption = 'Cmd Inexistente'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCupomAberto: TPanel
-    Left = 534
-    Top = 420
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 8
-  end
-  object LbLed7: TLabel
-    Left = 534
-    Top = 434
-    Caption = 'Cupom Aberto'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedPAramInvalido: TPanel
-    Left = 632
-    Top = 420
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 9
-  end
-  object LbLed8: TLabel
-    Left = 632
-    Top = 434
-    Caption = 'Parâm. Inválido'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedTipoParamentro: TPanel
-    Left = 338
-    Top = 446
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 10
-  end
-  object LbLed9: TLabel
-    Left = 338
-    Top = 460
-    Caption = 'Tipo Parâmetro'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedMfLotada: TPanel
-    Left = 436
-    Top = 446
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 11
-  end
-  object LbLed10: TLabel
-    Left = 436
-    Top = 460
-    Caption = 'MF Lotada'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedErroCmos: TPanel
-    Left = 534
-    Top = 446
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 12
-  end
-  object LbLed11: TLabel
-    Left = 534
-    Top = 460
-    Caption = 'Erro CMOS'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedAliqNaoProg: TPanel
-    Left = 632
-    Top = 446
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 13
-  end
-  object LbLed12: TLabel
-    Left = 632
-    Top = 460
-    Caption = 'Alíq. não Prog.'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedAliqEsgotada: TPanel
-    Left = 338
-    Top = 472
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 14
-  end
-  object LbLed13: TLabel
-    Left = 338
-    Top = 486
-    Caption = 'Alíq. Esgotada'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCancelNaoPerm: TPanel
-    Left = 436
-    Top = 472
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 15
-  end
-  object LbLed14: TLabel
-    Left = 436
-    Top = 486
-    Caption = 'Cancel. não Perm.'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCnpjIe: TPanel
-    Left = 534
-    Top = 472
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 16
-  end
-  object LbLed15: TLabel
-    Left = 534
-    Top = 486
-    Caption = 'CNPJ / IE'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object LedCmdNaoExec: TPanel
-    Left = 632
-    Top = 472
-    Width = 31
-    Height = 13
-    BevelOuter = bvLowered
-    Color = clBtnFace
-    ParentBackground = False
-    TabOrder = 17
-  end
-  object LbLed16: TLabel
-    Left = 632
-    Top = 486
-    Caption = 'Cmd não Exec.'
-    AutoSize = False
-    Width = 95
-    Height = 11
-    Font.Color = clWhite
-    Font.Height = -9
-    ParentFont = False
-    Transparent = True
-  end
-  object MemoSt3: TMemo
-    Left = 472
-    Top = 500
-    Width = 255
-    Height = 48
-    Color = clSilver
-    Font.Charset = ANSI_CHARSET
-    Font.Color = clWindowText
-    Font.Height = -11
-    Font.Name = 'Courier New'
-    Font.Style = [fsBold]
-    Lines.Strings = (
-      'Comunicações')
-    ParentFont = False
-    ReadOnly = True
-    TabOrder = 18
-  end
-  object AnimeECF: TAnimate
-    Left = 6
-    Top = 520
-    Width = 137
-    Height = 28
-  end
-  object LbStatus: TLabel
-    Left = 148
-    Top = 522
-    Caption = 'Status'
-    AutoSize = False
-    Width = 180
-    Height = 13
-    Font.Color = clWhite
-    Font.Style = [fsBold]
-    ParentFont = False
-    Transparent = True
-  end
-  object GStatus: TsGauge
-    Left = 148
-    Top = 536
-    Width = 180
-    Height = 12
-    BackColor = clWhite
-    ForeColor = clNavy
-    Progress = 0
-    Suffix = '%'
-    SkinData.SkinSection = 'GAUGE'
-  end
-  object BtMenuPrincipal: TsBitBtn
-    Left = 334
-    Top = 518
-    Width = 134
-    Height = 30
-    Caption = 'Mostrar o Menu Principal'
-    OnClick = BtMenuPrincipalClick
-    TabOrder = 19
-    SkinData.SkinSection = 'BUTTON'
+    object IMG_ECF: TImage
+      Left = 6
+      Top = 6
+      Width = 120
+      Height = 120
+      Cursor = crHandPoint
+      Center = True
+      Visible = False
+      OnClick = IMG_ECFClick
+    end
+    object LbRotulo1: TLabel
+      Left = 132
+      Top = 6
+      Caption = 'Modelo:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbModelo: TLabel
+      Left = 244
+      Top = 6
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Font.Color = clWhite
+      Font.Style = [fsBold]
+      ParentFont = False
+      Transparent = True
+    end
+    object LbRotulo2: TLabel
+      Left = 132
+      Top = 22
+      Caption = 'Nº de Série:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbNumeroSerie: TLabel
+      Left = 244
+      Top = 22
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clRed
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo3: TLabel
+      Left = 132
+      Top = 38
+      Caption = 'Versão:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbVersao: TLabel
+      Left = 244
+      Top = 38
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clRed
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo4: TLabel
+      Left = 132
+      Top = 54
+      Caption = 'Reduções Restantes:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbZRestante: TLabel
+      Left = 244
+      Top = 54
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clRed
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo5: TLabel
+      Left = 132
+      Top = 70
+      Caption = 'Última Redução:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbDataUltimaReducao: TLabel
+      Left = 244
+      Top = 70
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clYellow
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo6: TLabel
+      Left = 132
+      Top = 86
+      Caption = 'Último Doc. MFD:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbDataUltimoDocMFD: TLabel
+      Left = 244
+      Top = 86
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clRed
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo7: TLabel
+      Left = 132
+      Top = 102
+      Caption = 'Porta:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbPorta: TLabel
+      Left = 244
+      Top = 102
+      Caption = ''
+      AutoSize = False
+      Width = 156
+      Height = 13
+      Color = clRed
+      Font.Color = clWhite
+      ParentColor = False
+      Transparent = True
+      Font.Style = [fsBold]
+    end
+    object LbRotulo8: TLabel
+      Left = 132
+      Top = 118
+      Caption = 'MFD Livre:'
+      AutoSize = False
+      Width = 110
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object GMFD: TsGauge
+      Left = 244
+      Top = 117
+      Width = 156
+      Height = 15
+      BackColor = clRed
+      ForeColor = clOlive
+      Progress = 0
+      Suffix = '%'
+      SkinData.SkinSection = 'GAUGE'
+    end
+    object LbVersaoDll: TLabel
+      Left = 6
+      Top = 129
+      Caption = 'Kolvfi32 V.:'
+      AutoSize = False
+      Width = 124
+      Height = 13
+      Font.Color = clWhite
+      ParentFont = False
+      Transparent = True
+    end
+    object LbRetornoExtendido: TLabel
+      Left = 406
+      Top = 4
+      Caption = 'Retorno Extendido'
+      Font.Color = clWhite
+      Font.Style = [fsBold]
+      ParentFont = False
+      Transparent = True
+    end
+    object LedFimPapel: TPanel
+      Left = 406
+      Top = 20
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 2
+    end
+    object LbLed1: TLabel
+      Left = 406
+      Top = 34
+      Caption = 'Fim de Papel'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedPoucoPapel: TPanel
+      Left = 486
+      Top = 20
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 3
+    end
+    object LbLed2: TLabel
+      Left = 486
+      Top = 34
+      Caption = 'Pouco Papel'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedErroRelogio: TPanel
+      Left = 566
+      Top = 20
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 4
+    end
+    object LbLed3: TLabel
+      Left = 566
+      Top = 34
+      Caption = 'Erro Relógio'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedEcfErro: TPanel
+      Left = 646
+      Top = 20
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 5
+    end
+    object LbLed4: TLabel
+      Left = 646
+      Top = 34
+      Caption = 'ECF em Erro'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCmdSemESC: TPanel
+      Left = 406
+      Top = 46
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 6
+    end
+    object LbLed5: TLabel
+      Left = 406
+      Top = 60
+      Caption = 'Cmd sem ESC'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCmdInexist: TPanel
+      Left = 486
+      Top = 46
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 7
+    end
+    object LbLed6: TLabel
+      Left = 486
+      Top = 60
+      Caption = 'Cmd Inexist.'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCupomAberto: TPanel
+      Left = 566
+      Top = 46
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 8
+    end
+    object LbLed7: TLabel
+      Left = 566
+      Top = 60
+      Caption = 'Cupom Aberto'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedPAramInvalido: TPanel
+      Left = 646
+      Top = 46
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 9
+    end
+    object LbLed8: TLabel
+      Left = 646
+      Top = 60
+      Caption = 'Parâm. Inválido'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedTipoParamentro: TPanel
+      Left = 406
+      Top = 72
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 10
+    end
+    object LbLed9: TLabel
+      Left = 406
+      Top = 86
+      Caption = 'Tipo Parâmetro'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedMfLotada: TPanel
+      Left = 486
+      Top = 72
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 11
+    end
+    object LbLed10: TLabel
+      Left = 486
+      Top = 86
+      Caption = 'MF Lotada'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedErroCmos: TPanel
+      Left = 566
+      Top = 72
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 12
+    end
+    object LbLed11: TLabel
+      Left = 566
+      Top = 86
+      Caption = 'Erro CMOS'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedAliqNaoProg: TPanel
+      Left = 646
+      Top = 72
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 13
+    end
+    object LbLed12: TLabel
+      Left = 646
+      Top = 86
+      Caption = 'Alíq. não Prog.'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedAliqEsgotada: TPanel
+      Left = 406
+      Top = 98
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 14
+    end
+    object LbLed13: TLabel
+      Left = 406
+      Top = 112
+      Caption = 'Alíq. Esgotada'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCancelNaoPerm: TPanel
+      Left = 486
+      Top = 98
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 15
+    end
+    object LbLed14: TLabel
+      Left = 486
+      Top = 112
+      Caption = 'Canc. não Perm.'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCnpjIe: TPanel
+      Left = 566
+      Top = 98
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 16
+    end
+    object LbLed15: TLabel
+      Left = 566
+      Top = 112
+      Caption = 'CNPJ / IE'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object LedCmdNaoExec: TPanel
+      Left = 646
+      Top = 98
+      Width = 31
+      Height = 13
+      BevelOuter = bvLowered
+      Color = clBtnFace
+      ParentBackground = False
+      TabOrder = 17
+    end
+    object LbLed16: TLabel
+      Left = 646
+      Top = 112
+      Caption = 'Cmd não Exec.'
+      AutoSize = False
+      Width = 79
+      Height = 11
+      Font.Color = clWhite
+      Font.Height = -9
+      ParentFont = False
+      Transparent = True
+    end
+    object MemoSt3: TMemo
+      Left = 472
+      Top = 126
+      Width = 255
+      Height = 48
+      Color = clSilver
+      Font.Charset = ANSI_CHARSET
+      Font.Color = clWindowText
+      Font.Height = -11
+      Font.Name = 'Courier New'
+      Font.Style = [fsBold]
+      Lines.Strings = (
+        'Comunicações')
+      ParentFont = False
+      ReadOnly = True
+      TabOrder = 18
+    end
+    object AnimeECF: TAnimate
+      Left = 6
+      Top = 145
+      Width = 137
+      Height = 28
+    end
+    object LbStatus: TLabel
+      Left = 148
+      Top = 135
+      Caption = 'Status'
+      AutoSize = False
+      Width = 252
+      Height = 13
+      Font.Color = clWhite
+      Font.Style = [fsBold]
+      ParentFont = False
+      Transparent = True
+    end
+    object GStatus: TsGauge
+      Left = 148
+      Top = 153
+      Width = 150
+      Height = 14
+      BackColor = clWhite
+      ForeColor = clNavy
+      Progress = 0
+      Suffix = '%'
+      SkinData.SkinSection = 'GAUGE'
+    end
+    object BtMenuPrincipal: TsBitBtn
+      Left = 306
+      Top = 146
+      Width = 160
+      Height = 28
+      Caption = 'Mostrar o Menu Principal'
+      OnClick = BtMenuPrincipalClick
+      TabOrder = 19
+      SkinData.SkinSection = 'BUTTON'
+    end
   end
   object MediaPlayer1: TMediaPlayer
     Left = 0

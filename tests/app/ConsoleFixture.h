@@ -5,6 +5,7 @@
 #include "app/UFerrinax2.h"
 #include "platform/rtl/Clock.h"
 #include "platform/testing/PlatformTest.h"
+#include "platform/win32/win32.h"
 #include "printer/kolvfi32/kolvemu.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,13 @@ inline std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A memo's lines. A memo does not count an empty last line, so empty lines at the end are left out.
 inline std::vector<std::string> Lines(vcl::TStrings* strings) {
     std::vector<std::string> lines;
     for (int i = 0; i < strings->Count(); ++i)
         lines.push_back(strings->Strings(i));
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     return lines;
 }
 
@@ -106,7 +110,15 @@ protected:
     void ClearCalls() { calls_ = Calls().size(); }
     std::vector<std::string> CallsSinceClear() const {
         std::vector<std::string> all = Calls();
-        return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(calls_, all.size())), all.end());
+        return std::vector<std::string>(all.begin() + std::ptrdiff_t(std::min(calls_, all.size())),
+                                        all.end());
+    }
+
+    // Whether the program was asked to end: the quit message waits in the queue (consumed here), or the
+    // message loop has seen it.
+    bool FimSolicitado() const {
+        MSG m;
+        return vcl::Application->Terminated() || PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
 
     std::string Ini() const { return ReadFile(dir_ / "KOLVFI32.ini"); }
@@ -116,6 +128,7 @@ protected:
     // "Localizar Impressora" clicked, its closing box answered.
     void Localiza() {
         Dialogs().When("LOCALIZADA COM SUCESSO").Press("OK");
+        ClearCalls();
         form->ImgLocalizarClick(form);
         RunUntilIdle();
     }

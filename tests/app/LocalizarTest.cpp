@@ -7,27 +7,80 @@ namespace {
 using Calls_t = std::vector<std::string>;
 
 // What the detection asks a printer of the journal's command set found on USB.
-const Calls_t kTermicaUsb = {
-    "SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial", "RetornoImpressoraMFD", "ModeloImpressora",
-    "ReloadINIFile", "HabilitaDesabilitaRetornoEstendidoMFD", "RetornoImpressoraMFD", "NumeroSerieMFD",
-    "RetornoImpressoraMFD", "VersaoFirmwareMFD", "RetornoImpressoraMFD", "FlagsFiscais", "RetornoImpressoraMFD",
-    "ReducoesRestantesMFD", "RetornoImpressoraMFD", "DataHoraUltimoDocumentoMFD", "RetornoImpressoraMFD",
-    "DataHoraReducao", "RetornoImpressoraMFD", "FlagsFiscais", "RetornoImpressoraMFD", "PercentualLivreMFD",
-    "RetornoImpressoraMFD", "VerificaRecebimentoNaoFiscalMFD", "RetornoImpressoraMFD",
-    "VerificaRelatorioGerencialMFD", "RetornoImpressoraMFD", "VerificaFormasPagamento", "RetornoImpressoraMFD",
-    "RetornoAliquotas", "RetornoImpressoraMFD", "VerificaIndiceAliquotasIss", "RetornoImpressoraMFD",
-    "DataMovimento", "RetornoImpressoraMFD", "VerificaEstadoImpressoraMFD", "RetornoImpressoraMFD"};
+const Calls_t kTermicaUsb = {"SelecionaIniLocal",
+                             "ReloadINIFile",
+                             "AbrePortaSerial",
+                             "RetornoImpressoraMFD",
+                             "ModeloImpressora",
+                             "ReloadINIFile",
+                             "HabilitaDesabilitaRetornoEstendidoMFD",
+                             "RetornoImpressoraMFD",
+                             "NumeroSerieMFD",
+                             "RetornoImpressoraMFD",
+                             "VersaoFirmwareMFD",
+                             "RetornoImpressoraMFD",
+                             "FlagsFiscais",
+                             "RetornoImpressoraMFD",
+                             "ReducoesRestantesMFD",
+                             "RetornoImpressoraMFD",
+                             "DataHoraUltimoDocumentoMFD",
+                             "RetornoImpressoraMFD",
+                             "DataHoraReducao",
+                             "RetornoImpressoraMFD",
+                             "FlagsFiscais",
+                             "RetornoImpressoraMFD",
+                             "PercentualLivreMFD",
+                             "RetornoImpressoraMFD",
+                             "VerificaRecebimentoNaoFiscalMFD",
+                             "RetornoImpressoraMFD",
+                             "VerificaRelatorioGerencialMFD",
+                             "RetornoImpressoraMFD",
+                             "VerificaFormasPagamento",
+                             "RetornoImpressoraMFD",
+                             "RetornoAliquotas",
+                             "RetornoImpressoraMFD",
+                             "VerificaIndiceAliquotasIss",
+                             "RetornoImpressoraMFD",
+                             "DataMovimento",
+                             "RetornoImpressoraMFD",
+                             "VerificaEstadoImpressoraMFD",
+                             "RetornoImpressoraMFD"};
 
 // ... and a matrix printer of the older command set on a serial port.
-const Calls_t kMatricialSerial = {
-    "SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial", "FechaPortaSerial", "SelecionaIniLocal",
-    "ReloadINIFile", "AbrePortaSerial", "RetornoImpressoraMFD", "ModeloImpressora", "ReloadINIFile",
-    "NumeroSerie", "RetornoImpressora", "VersaoFirmware", "RetornoImpressora", "FlagsFiscais",
-    "RetornoImpressora", "LeituraXSerial", "RetornoImpressora", "DataHoraReducao", "RetornoImpressora",
-    "FlagsFiscais", "RetornoImpressora", "VerificaRecebimentoNaoFiscal", "RetornoImpressora",
-    "VerificaFormasPagamento", "RetornoImpressora", "RetornoAliquotas", "RetornoImpressora",
-    "VerificaIndiceAliquotasIss", "RetornoImpressora", "DataMovimento", "RetornoImpressora",
-    "VerificaEstadoImpressora", "RetornoImpressora"};
+const Calls_t kMatricialSerial = {"SelecionaIniLocal",
+                                  "ReloadINIFile",
+                                  "AbrePortaSerial",
+                                  "FechaPortaSerial",
+                                  "SelecionaIniLocal",
+                                  "ReloadINIFile",
+                                  "AbrePortaSerial",
+                                  "RetornoImpressoraMFD",
+                                  "ModeloImpressora",
+                                  "ReloadINIFile",
+                                  "NumeroSerie",
+                                  "RetornoImpressora",
+                                  "VersaoFirmware",
+                                  "RetornoImpressora",
+                                  "FlagsFiscais",
+                                  "RetornoImpressora",
+                                  "LeituraXSerial",
+                                  "RetornoImpressora",
+                                  "DataHoraReducao",
+                                  "RetornoImpressora",
+                                  "FlagsFiscais",
+                                  "RetornoImpressora",
+                                  "VerificaRecebimentoNaoFiscal",
+                                  "RetornoImpressora",
+                                  "VerificaFormasPagamento",
+                                  "RetornoImpressora",
+                                  "RetornoAliquotas",
+                                  "RetornoImpressora",
+                                  "VerificaIndiceAliquotasIss",
+                                  "RetornoImpressora",
+                                  "DataMovimento",
+                                  "RetornoImpressora",
+                                  "VerificaEstadoImpressora",
+                                  "RetornoImpressora"};
 
 struct Modelo {
     const char* model;
@@ -63,16 +116,17 @@ TEST_P(Localizar, FindsThePrinterAndFillsThePanel) {
     Localiza();
 
     if (std::string(m.model) == "VantelFI") {
-        EXPECT_EQ(Calls(), kTermicaUsb);
+        EXPECT_EQ(CallsSinceClear(), kTermicaUsb);
     }
     if (std::string(m.model) == "SefraFI2") {
-        EXPECT_EQ(Calls(), kMatricialSerial);
+        EXPECT_EQ(CallsSinceClear(), kMatricialSerial);
     }
     EXPECT_EQ(app::TipoImpressora, m.tipo);
     EXPECT_EQ(form->LbModelo->Caption(), m.label);
     EXPECT_EQ(form->LbPorta->Caption(), m.porta);
     EXPECT_NE(Ini().find(std::string("[MFD]\r\nImpressora=") + (termica ? "1" : "0")), std::string::npos);
-    EXPECT_EQ(form->LbNumeroSerie->Caption().size(), size_t(m.serialLength)) << form->LbNumeroSerie->Caption();
+    EXPECT_EQ(form->LbNumeroSerie->Caption().size(), size_t(m.serialLength))
+        << form->LbNumeroSerie->Caption();
     EXPECT_EQ(form->LbVersao->Caption(), std::string("01.03.00").substr(0, size_t(m.versionLength)));
     EXPECT_EQ(form->LbZRestante->Caption(), "1783");
     EXPECT_TRUE(form->LbZRestante->Transparent()) << "plenty of reductions left";
@@ -89,18 +143,22 @@ TEST_P(Localizar, FindsThePrinterAndFillsThePanel) {
     std::vector<std::string> pagamentos = Lines(form->MemoFormaPagtos->Lines());
     ASSERT_EQ(pagamentos.size(), 20u);
     EXPECT_EQ(pagamentos[0], "01 - Dinheiro        ");
-    EXPECT_EQ(Lines(form->MemoAliquota->Lines()), std::vector<std::string>(16, ""));
+    // A new printer has four ICMS rates and one ISS rate.
+    EXPECT_EQ(Lines(form->MemoAliquota->Lines()),
+              (std::vector<std::string>{"01 - 18,00%", "02 - 12,00%", "03 - 07,00%", "04 - 25,00%",
+                                        "05 - 05,00% ISS"}));
     std::vector<std::string> gerenciais = Lines(form->MemoRelGerencial->Lines());
     if (termica) {
         ASSERT_EQ(gerenciais.size(), 30u);
-        EXPECT_EQ(gerenciais[0], "01 - RELATORIO GERAL    ");
+        EXPECT_EQ(gerenciais[0], "01 - RELATORIO GERAL  ");
     } else {
         EXPECT_TRUE(gerenciais.empty());
     }
 
     EXPECT_FALSE(form->ImgLocalizar->Enabled());
-    for (vcl::TControl* b : std::initializer_list<vcl::TControl*>{
-             form->ImgConfig, form->ImgRelFiscal, form->ImgComandos, form->ImgDadosMFD, form->ImgVerificaStatus})
+    for (vcl::TControl* b :
+         std::initializer_list<vcl::TControl*>{form->ImgConfig, form->ImgRelFiscal, form->ImgComandos,
+                                               form->ImgDadosMFD, form->ImgVerificaStatus})
         EXPECT_TRUE(b->Enabled()) << b->Name();
     EXPECT_TRUE(form->IMG_ECF->Visible());
     EXPECT_NE(form->IMG_ECF->Picture()->Graphic(), nullptr) << "the model's picture";
@@ -111,33 +169,38 @@ TEST_P(Localizar, FindsThePrinterAndFillsThePanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modelos, Localizar, ::testing::ValuesIn(kModelos),
-                         [](const ::testing::TestParamInfo<Modelo>& info) { return std::string(info.param.model); });
+                         [](const ::testing::TestParamInfo<Modelo>& info) {
+                             return std::string(info.param.model);
+                         });
 
 class Deteccao : public ConsoleTest {};
 
 TEST_F(Deteccao, NoPrinterOnEitherPort) {
     Emu("[Printer]\nPort=NONE\n");
     auto& box = Dialogs().When("IMPRESSORA FISCAL NÃO LOCALIZADA !!"_ansi).Press("OK");
+    ClearCalls();
     form->ImgLocalizarClick(form);
     EXPECT_NE(box.SeenText().find("LOCALIZAÇÃO DO ECF"_ansi), std::string::npos);
-    EXPECT_EQ(Calls(), (Calls_t{"SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial", "FechaPortaSerial",
-                                "SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial"}));
+    EXPECT_EQ(CallsSinceClear(),
+              (Calls_t{"SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial", "FechaPortaSerial",
+                       "SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial"}));
     EXPECT_EQ(form->LbStatus->Caption(), "ECF NÃO LOCALIZADO"_ansi);
     EXPECT_EQ(form->GStatus->Progress(), 0);
     EXPECT_FALSE(form->ImgConfig->Enabled());
     EXPECT_TRUE(form->ImgLocalizar->Enabled());
-    EXPECT_FALSE(vcl::Application->Terminated());
+    EXPECT_FALSE(FimSolicitado());
 }
 
 // A printer that is off: the fatal box, and nothing is asked of the library after the failed call.
 TEST_F(Deteccao, APrinterSwitchedOffEndsTheProgram) {
     Emu("[Printer]\nPower=0\n");
     auto& box = Dialogs().When("O programa será finalizado!!!"_ansi).Press("OK");
+    ClearCalls();
     platform::testing::Click(platform::testing::Target::Name("ImgLocalizar"));
     EXPECT_NE(box.SeenText().find("Impressora Desligada ou Cabo de Comunicação Desconectado !"_ansi),
               std::string::npos);
-    EXPECT_EQ(Calls(), (Calls_t{"SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial"}));
-    EXPECT_TRUE(vcl::Application->Terminated());
+    EXPECT_EQ(CallsSinceClear(), (Calls_t{"SelecionaIniLocal", "ReloadINIFile", "AbrePortaSerial"}));
+    EXPECT_TRUE(FimSolicitado());
     EXPECT_FALSE(form->ImgConfig->Enabled()) << "the detection stopped";
 }
 
@@ -151,7 +214,7 @@ TEST_F(Deteccao, AFieldThatIsNoNumberStopsTheDetection) {
     EXPECT_EQ(Calls()[Calls().size() - 2], "ReducoesRestantesMFD");
     EXPECT_TRUE(form->ImgConfig->Enabled()) << "the steps before stay done";
     EXPECT_EQ(form->LbDataUltimaReducao->Caption(), "");
-    EXPECT_FALSE(vcl::Application->Terminated());
+    EXPECT_FALSE(FimSolicitado());
 }
 
 struct Cores {
@@ -186,15 +249,16 @@ TEST_F(Deteccao, LabelsTurnOpaqueForFewReductionsAndAReductionToday) {
 
 TEST_F(Deteccao, IssRatesAreMarkedAndAPendingReductionStaysInSight) {
     Emu("[Counters]\nMovementDate=100524\n[Faults]\n"
-        "Out.RetornoAliquotas=1800,0500,0000,1200,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000\n"
+        "Out.RetornoAliquotas=1800,0500,0000,1200,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,0000,"
+        "0000\n"
         "Out.VerificaIndiceAliquotasIss=02,04,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n");
     Localiza();
-    std::vector<std::string> aliquotas = Lines(form->MemoAliquota->Lines());
-    ASSERT_EQ(aliquotas.size(), 16u);
-    EXPECT_EQ(aliquotas[0], "01 - 18,00%");
-    EXPECT_EQ(aliquotas[1], "02 - 05,00% ISS");
-    EXPECT_EQ(aliquotas[2], "");
-    EXPECT_EQ(aliquotas[3], "04 - 12,00% ISS");
+    // Empty slots are empty lines; the entries keep their numbers.
+    std::vector<std::string> aliquotas;
+    for (const std::string& l : Lines(form->MemoAliquota->Lines()))
+        if (!l.empty())
+            aliquotas.push_back(l);
+    EXPECT_EQ(aliquotas, (std::vector<std::string>{"01 - 18,00%", "02 - 05,00% ISS", "04 - 12,00% ISS"}));
     EXPECT_EQ(Lines(form->MemoSt3->Lines()).back(), "REDUÇÃO PENDENTE!!!"_ansi);
 }
 

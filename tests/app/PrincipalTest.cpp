@@ -47,8 +47,9 @@ TEST_F(Principal, RegistraRunsOnceAndTheSpacingListGrowsAtEveryShow) {
 }
 
 TEST_F(Principal, TheMenuButtonsStartDisabledAndShowTheirPanels) {
-    for (vcl::TControl* b : std::initializer_list<vcl::TControl*>{
-             form->ImgConfig, form->ImgRelFiscal, form->ImgComandos, form->ImgDadosMFD, form->ImgVerificaStatus})
+    for (vcl::TControl* b :
+         std::initializer_list<vcl::TControl*>{form->ImgConfig, form->ImgRelFiscal, form->ImgComandos,
+                                               form->ImgDadosMFD, form->ImgVerificaStatus})
         EXPECT_FALSE(b->Enabled()) << b->Name();
     EXPECT_TRUE(form->ImgLocalizar->Enabled());
 
@@ -64,9 +65,13 @@ TEST_F(Principal, TheMenuButtonsStartDisabledAndShowTheirPanels) {
     for (const Case& c : cases) {
         platform::testing::Click(platform::testing::Target::Name(c.button->Name()));
         EXPECT_TRUE(c.panel->Visible()) << c.panel->Name();
-        EXPECT_NE(form->ImgBgConfig->Picture()->Graphic(), nullptr);
+        Advance(500);
+        // The panel covers the menu until the way back is taken.
+        platform::testing::Click(platform::testing::Target::Name("BtMenuPrincipal"));
+        EXPECT_FALSE(c.panel->Visible());
         Advance(500);
     }
+    EXPECT_NE(form->ImgBgConfig->Picture()->Graphic(), nullptr);
     EXPECT_EQ(form->MemoRelFiscal->Color(), vcl::TColor(0x97FFFF)) << "light yellow for a matrix printer";
     EXPECT_EQ(form->LbModeloCheque->Caption(), "MODELO : TovikFI");
     EXPECT_FALSE(form->BtImprimeCheque->Enabled()) << "no cheque command known for the model";
@@ -118,6 +123,37 @@ TEST_F(Principal, TheHiddenChordEnablesTheMenu) {
     EXPECT_FALSE(form->TimerBotoes->Enabled()) << "once per run";
 }
 
+// F1 opens the help maximised, unless a window of the help is open already.
+TEST_F(Principal, TheHelpKeyOpensTheHelpOnce) {
+    auto helps = [] {
+        std::vector<platform::shell::LaunchRecord> help;
+        for (const auto& l : Launches())
+            if (l.target.find("Ferrinax.chm") != std::string::npos)
+                help.push_back(l);
+        return help;
+    };
+    auto f1 = [](bool down) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = VK_F1;
+        i.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &i, sizeof(INPUT));
+        RunUntilIdle();
+    };
+    HWND aberta =
+        CreateWindowExA(0, "STATIC", "Ferrinax", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    f1(true);
+    Advance(300);
+    EXPECT_TRUE(helps().empty()) << "the help is open already";
+    DestroyWindow(aberta);
+    Advance(100);
+    f1(false);
+    ASSERT_EQ(helps().size(), 1u);
+    EXPECT_EQ(helps()[0].target, app::DiretorioAplicacao + "Ferrinax.chm");
+    EXPECT_EQ(helps()[0].show, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(form->TimerHelp->Enabled()) << "back on after its pause";
+}
+
 TEST_F(Principal, TheDaylightSavingCountdownFiresAfterOneHour) {
     Localiza();
     form->TimerVerao->SetEnabled(true);
@@ -143,10 +179,11 @@ TEST_F(Principal, TheExitLeavesTheSerialSearchInTheIni) {
     EXPECT_EQ(CallsSinceClear(), std::vector<std::string>{"FechaPortaSerial"});
     std::string ini = Ini();
     std::string dir = app::DiretorioAplicacao;
-    EXPECT_NE(ini.find("[Sistema]\r\nPath=" + dir + "\r\nRetorno=0\r\nStatus=0\r\nControlePorta=0\r\nPorta=Default\r\n"),
+    EXPECT_NE(ini.find("[Sistema]\r\nPath=" + dir +
+                       "\r\nRetorno=0\r\nStatus=0\r\nControlePorta=0\r\nPorta=Default\r\n"),
               std::string::npos)
         << ini;
-    EXPECT_TRUE(vcl::Application->Terminated());
+    EXPECT_TRUE(FimSolicitado());
 }
 
 class MatrixPrinter : public ConsoleTest {
@@ -196,8 +233,9 @@ TEST_F(Principal, TheUsbDriverCommandStartsTheInstaller) {
     Dialogs().When("DESEJA INSTALAR O DRIVER KOLVANTA USB?").Press("Sim");
     auto& done = Dialogs().When("INSTALADO COM SUCESSO!").Press("OK");
     form->BtInstalaUSBClick(form);
-    ASSERT_EQ(Launches().size(), before + 1);
-    const auto& l = Launches().back();
+    std::vector<platform::shell::LaunchRecord> launches = Launches();
+    ASSERT_EQ(launches.size(), before + 1);
+    const auto& l = launches.back();
     EXPECT_EQ(l.api, "ShellExecute");
     EXPECT_EQ(l.target, app::DiretorioAplicacao + "Portlift.exe");
     EXPECT_EQ(l.parameters, "0");

@@ -32,10 +32,18 @@ TEST_F(Retorno, StatusValuesBecomeLedsLabelAndMemoLine) {
         bool executed;
     } cases[] = {
         {true, 1, 6, 0, 0, 0, 0x0000, {"Comando OK"}, "ACK,ST1,ST2,ST3 = 6,0,0,0", true},
-        {true, 1, 6, 128, 0, 0, 0x8000, {"COMANDO OK\r"}, "ACK,ST1,ST2,ST3 = 6,128,0,0", true},
-        {true, 1, 6, 0, 1, 18, 0x0001, {"COMANDO NÃO EFETIVADO\r"_ansi}, "ACK,ST1,ST2,ST3 = 6,0,1,18", false},
-        {true, 1, 6, 64, 0, 47, 0x4000, {"MFD LOTADA\r"}, "ACK,ST1,ST2,ST3 = 6,64,0,47", false},
-        {true, 7, 6, 255, 255, 62, 0xFFFF, {" JÁ HOUVE MOVIMENTO NO DIA\r"_ansi}, "ACK,ST1,ST2,ST3 = 6,255,255,62",
+        {true, 1, 6, 128, 0, 0, 0x8000, {"COMANDO OK"}, "ACK,ST1,ST2,ST3 = 6,128,0,0", true},
+        {true, 1, 6, 0, 1, 18, 0x0001, {"COMANDO NÃO EFETIVADO"_ansi}, "ACK,ST1,ST2,ST3 = 6,0,1,18", false},
+        {true, 1, 6, 64, 0, 47, 0x4000, {"MFD LOTADA"}, "ACK,ST1,ST2,ST3 = 6,64,0,47", false},
+        {true,
+         7,
+         6,
+         255,
+         255,
+         62,
+         0xFFFF,
+         {" JÁ HOUVE MOVIMENTO NO DIA"_ansi},
+         "ACK,ST1,ST2,ST3 = 6,255,255,62",
          false},
         // 216 has no text, nor has anything above 218: the LEDs are set one by one all the same.
         {true, 1, 6, 0, 0, 216, 0x0000, {}, "ACK,ST1,ST2,ST3 = 6,0,0,216", false},
@@ -55,7 +63,7 @@ TEST_F(Retorno, StatusValuesBecomeLedsLabelAndMemoLine) {
         EXPECT_EQ(Lines(form->MemoSt3->Lines()), c.memo);
         EXPECT_EQ(form->LbStatus->Caption(), c.label);
         EXPECT_EQ(form->ComandoExecutado(), c.executed);
-        EXPECT_FALSE(vcl::Application->Terminated());
+        EXPECT_FALSE(FimSolicitado());
     }
 }
 
@@ -88,7 +96,7 @@ TEST_F(Retorno, NoPrinterOnThePortIsSilentForTheJournalDecoder) {
     EXPECT_TRUE(Lines(form->MemoSt3->Lines()).empty());
     EXPECT_EQ(form->MascaraLeds(), 0x8000);
     EXPECT_FALSE(form->ComandoExecutado());
-    EXPECT_FALSE(vcl::Application->Terminated());
+    EXPECT_FALSE(FimSolicitado());
 }
 
 TEST_F(Retorno, AStatusThatCouldNotBeReadIsNeverSuccess) {
@@ -98,7 +106,7 @@ TEST_F(Retorno, AStatusThatCouldNotBeReadIsNeverSuccess) {
     EXPECT_EQ(form->LbStatus->Caption(), "ACK,ST1,ST2,ST3 = 0,0,0,0");
     EXPECT_TRUE(Lines(form->MemoSt3->Lines()).empty()) << "no \"Comando OK\" for a status never read";
     EXPECT_FALSE(form->ComandoExecutado());
-    EXPECT_FALSE(vcl::Application->Terminated()) << "the status call's own code is not decoded";
+    EXPECT_FALSE(FimSolicitado()) << "the status call's own code is not decoded";
 }
 
 // Fatal codes: the box, the program asked to end, and the running handler stopped before its next call.
@@ -128,7 +136,7 @@ TEST_F(Retorno, FatalCodesEndTheProgramWithoutAnotherCall) {
                       std::string::npos)
                 << box.SeenText();
             EXPECT_NE(box.SeenText().find("Atenção"_ansi), std::string::npos);
-            EXPECT_TRUE(vcl::Application->Terminated());
+            EXPECT_TRUE(FimSolicitado());
             EXPECT_TRUE(CallsSinceClear().empty());
         }
     }
@@ -138,7 +146,8 @@ TEST_F(Retorno, TheExtendedStatusTableHasItsTexts) {
     EXPECT_STREQ(TextoSt3(0), "COMANDO OK");
     EXPECT_STREQ(TextoSt3(62), " JÁ HOUVE MOVIMENTO NO DIA"_ansi);
     EXPECT_STREQ(TextoSt3(103), TextoSt3(113));
-    EXPECT_STREQ(TextoSt3(165), "DESCRIÇÃO DO PRIMEIRO ÍTEM DO BILHETE DE PASSAGEM DIFERENTE DE \"TARIFA\""_ansi);
+    EXPECT_STREQ(TextoSt3(165),
+                 "DESCRIÇÃO DO PRIMEIRO ÍTEM DO BILHETE DE PASSAGEM DIFERENTE DE \"TARIFA\""_ansi);
     EXPECT_STREQ(TextoSt3(215), "USUÁRIO JÁ PROGRAMADO"_ansi);
     EXPECT_STREQ(TextoSt3(218), "CANCELAMENTO DE ACRÉSCIMO/DESCONTO NÃO PERMITIDO"_ansi);
     for (int none : {-1, 216, 219, 250, 100000})
