@@ -277,65 +277,62 @@ void TFPrincipal::BtInstalaUSBClick(vcl::TObject*) {
 
 // ---------------------------------------------------------------------------------------------------------
 
-#define FIELD(Name) .Field(#Name, &TFPrincipal::Name)
-#define METHOD(Name) .Method(#Name, &TFPrincipal::Name)
+// Every component of the form stream is bound to its field, every handler it names to its method.
+#define FIELD(Name) c.Field(#Name, &TFPrincipal::Name)
+#define METHOD(Name) c.Method(#Name, &TFPrincipal::Name)
 
 void TFPrincipal::DescribeClass(vcl::TClassBuilder<TFPrincipal>& c) {
-    c FIELD(ImgBgPrincipal) FIELD(IMG_ECF) FIELD(LbModelo) FIELD(LbVersaoDll) FIELD(LbNumeroSerie)
-        FIELD(LbVersao) FIELD(LbZRestante) FIELD(LbDataUltimoDocMFD) FIELD(LbPorta) FIELD(LbDataUltimaReducao)
-            FIELD(GMFD) FIELD(LbStatus) FIELD(GStatus) FIELD(AnimeECF) FIELD(MemoSt3) FIELD(MediaPlayer1)
-                FIELD(LedFimPapel) FIELD(LedPoucoPapel) FIELD(LedErroRelogio) FIELD(LedEcfErro)
-                    FIELD(LedCmdSemESC) FIELD(LedCmdInexist) FIELD(LedCupomAberto) FIELD(LedPAramInvalido)
-                        FIELD(LedCmdNaoExec) FIELD(LedCnpjIe) FIELD(LedCancelNaoPerm) FIELD(LedAliqEsgotada)
-                            FIELD(LedAliqNaoProg) FIELD(LedErroCmos) FIELD(LedMfLotada)
-                                FIELD(LedTipoParamentro) FIELD(sPanel1) FIELD(ImgSair) FIELD(BtInstalaUSB)
-                                    FIELD(ImgLocalizar) FIELD(sPanel2) FIELD(ImgVerificaStatus)
-                                        FIELD(ImgDadosMFD) FIELD(ImgComandos) FIELD(ImgRelFiscal)
-                                            FIELD(ImgConfig) FIELD(BtMenuPrincipal);
-    c FIELD(PnConfig) FIELD(ImgBgConfig) FIELD(MemoFormaPagtos) FIELD(EdFormaPagamento) FIELD(CbVincula)
-        FIELD(BtFormaPagamento) FIELD(MemoAliquota) FIELD(MeAliquota) FIELD(RbICMS) FIELD(RbServico)
-            FIELD(BtAliquota) FIELD(MemoCNF) FIELD(EdCNFV) FIELD(CbIndiceCNFV) FIELD(BtCNFV)
-                FIELD(MemoRelGerencial) FIELD(EdRelGerencial) FIELD(CbIndiceRelGerencial)
-                    FIELD(BtRelGerencial);
-    c FIELD(PnRelFiscal) FIELD(ImgBgRelFiscal) FIELD(MemoRelFiscal) FIELD(GbRelX) FIELD(RbRelXECF)
-        FIELD(RbRelXSerial) FIELD(RbRelXBaixar) FIELD(BtRelX) FIELD(GbReducao) FIELD(CbAjustaZ)
-            FIELD(BtReducao) FIELD(GbMemoriaFiscal) FIELD(RbMfData) FIELD(RbMfZ) FIELD(RbMF30dias)
-                FIELD(CbMfSimplificada) FIELD(MeMFInicial) FIELD(MeMfFinal) FIELD(GbSaidaMF) FIELD(RbRelMFECF)
-                    FIELD(RbRelMFSerial) FIELD(RbRelMfBaixar) FIELD(BtMF);
-    c FIELD(PnComandos) FIELD(ImgBgPnComandos) FIELD(BtCancelaCupom) FIELD(BtAcionaGaveta)
-        FIELD(BtEstadoGaveta) FIELD(BtFechaGerencial) FIELD(BtCancelaCNF) FIELD(BtTesteGuilhotina)
-            FIELD(CbTesteGuilhotina) FIELD(BtComparaRelogio) FIELD(LbRelogioECF) FIELD(LbRelogioPC)
-                FIELD(BtHoraVerao) FIELD(CbAtivaTimer) FIELD(LbStatusHorarioVerao) FIELD(LbTimerRegressivo)
-                    FIELD(GbEspacamento) FIELD(RbEntreLinha) FIELD(RbEntreCupom) FIELD(CbEspacamento)
-                        FIELD(BtEspacamento) FIELD(CbGuilhotina) FIELD(BtConfGuilhotina) FIELD(GbCheque)
-                            FIELD(LbModeloCheque) FIELD(RbModeloSefra) FIELD(RbModeloHorskQuimo)
-                                FIELD(RbModeloJelvo) FIELD(BtImprimeCheque);
-    c FIELD(PnMFD) FIELD(ImgBgMFD) FIELD(GbIntervaloMfd) FIELD(RbMfdData) FIELD(RbMfdCoo) FIELD(RbMfdTotal)
-        FIELD(MeMfdInicial) FIELD(MeMfdFinal) FIELD(SbUsuario) FIELD(LbUsuario) FIELD(BtDowloadMfd)
-            FIELD(BtRelMFD) FIELD(BtRelMfdDireto) FIELD(GbTipoRelatorio) FIELD(RbRelTipoTXT)
-                FIELD(RbRelTipoRTF) FIELD(RbRelTipoMDB) FIELD(GbTipoE) FIELD(RbVantelHorsk) FIELD(RbOutro)
-                    FIELD(BtRelTipoE);
-    c FIELD(TimerHelp) FIELD(TimerBotoes) FIELD(TimerVerao) FIELD(OpenDialog1) FIELD(SaveDialog1)
-        FIELD(sSkinManager1) FIELD(sSkinProvider1);
+    // clang-format off
+    FIELD(ImgBgPrincipal); FIELD(IMG_ECF); FIELD(LbModelo); FIELD(LbVersaoDll); FIELD(LbNumeroSerie);
+    FIELD(LbVersao); FIELD(LbZRestante); FIELD(LbDataUltimoDocMFD); FIELD(LbPorta);
+    FIELD(LbDataUltimaReducao); FIELD(GMFD); FIELD(LbStatus); FIELD(GStatus); FIELD(AnimeECF);
+    FIELD(MemoSt3); FIELD(MediaPlayer1); FIELD(LedFimPapel); FIELD(LedPoucoPapel); FIELD(LedErroRelogio);
+    FIELD(LedEcfErro); FIELD(LedCmdSemESC); FIELD(LedCmdInexist); FIELD(LedCupomAberto);
+    FIELD(LedPAramInvalido); FIELD(LedCmdNaoExec); FIELD(LedCnpjIe); FIELD(LedCancelNaoPerm);
+    FIELD(LedAliqEsgotada); FIELD(LedAliqNaoProg); FIELD(LedErroCmos); FIELD(LedMfLotada);
+    FIELD(LedTipoParamentro); FIELD(sPanel1); FIELD(ImgSair); FIELD(BtInstalaUSB); FIELD(ImgLocalizar);
+    FIELD(sPanel2); FIELD(ImgVerificaStatus); FIELD(ImgDadosMFD); FIELD(ImgComandos); FIELD(ImgRelFiscal);
+    FIELD(ImgConfig); FIELD(BtMenuPrincipal); FIELD(PnConfig); FIELD(ImgBgConfig); FIELD(MemoFormaPagtos);
+    FIELD(EdFormaPagamento); FIELD(CbVincula); FIELD(BtFormaPagamento); FIELD(MemoAliquota);
+    FIELD(MeAliquota); FIELD(RbICMS); FIELD(RbServico); FIELD(BtAliquota); FIELD(MemoCNF); FIELD(EdCNFV);
+    FIELD(CbIndiceCNFV); FIELD(BtCNFV); FIELD(MemoRelGerencial); FIELD(EdRelGerencial);
+    FIELD(CbIndiceRelGerencial); FIELD(BtRelGerencial); FIELD(PnRelFiscal); FIELD(ImgBgRelFiscal);
+    FIELD(MemoRelFiscal); FIELD(GbRelX); FIELD(RbRelXECF); FIELD(RbRelXSerial); FIELD(RbRelXBaixar);
+    FIELD(BtRelX); FIELD(GbReducao); FIELD(CbAjustaZ); FIELD(BtReducao); FIELD(GbMemoriaFiscal);
+    FIELD(RbMfData); FIELD(RbMfZ); FIELD(RbMF30dias); FIELD(CbMfSimplificada); FIELD(MeMFInicial);
+    FIELD(MeMfFinal); FIELD(GbSaidaMF); FIELD(RbRelMFECF); FIELD(RbRelMFSerial); FIELD(RbRelMfBaixar);
+    FIELD(BtMF); FIELD(PnComandos); FIELD(ImgBgPnComandos); FIELD(BtCancelaCupom); FIELD(BtAcionaGaveta);
+    FIELD(BtEstadoGaveta); FIELD(BtFechaGerencial); FIELD(BtCancelaCNF); FIELD(BtTesteGuilhotina);
+    FIELD(CbTesteGuilhotina); FIELD(BtComparaRelogio); FIELD(LbRelogioECF); FIELD(LbRelogioPC);
+    FIELD(BtHoraVerao); FIELD(CbAtivaTimer); FIELD(LbStatusHorarioVerao); FIELD(LbTimerRegressivo);
+    FIELD(GbEspacamento); FIELD(RbEntreLinha); FIELD(RbEntreCupom); FIELD(CbEspacamento);
+    FIELD(BtEspacamento); FIELD(CbGuilhotina); FIELD(BtConfGuilhotina); FIELD(GbCheque);
+    FIELD(LbModeloCheque); FIELD(RbModeloSefra); FIELD(RbModeloHorskQuimo); FIELD(RbModeloJelvo);
+    FIELD(BtImprimeCheque); FIELD(PnMFD); FIELD(ImgBgMFD); FIELD(GbIntervaloMfd); FIELD(RbMfdData);
+    FIELD(RbMfdCoo); FIELD(RbMfdTotal); FIELD(MeMfdInicial); FIELD(MeMfdFinal); FIELD(SbUsuario);
+    FIELD(LbUsuario); FIELD(BtDowloadMfd); FIELD(BtRelMFD); FIELD(BtRelMfdDireto); FIELD(GbTipoRelatorio);
+    FIELD(RbRelTipoTXT); FIELD(RbRelTipoRTF); FIELD(RbRelTipoMDB); FIELD(GbTipoE); FIELD(RbVantelHorsk);
+    FIELD(RbOutro); FIELD(BtRelTipoE); FIELD(TimerHelp); FIELD(TimerBotoes); FIELD(TimerVerao);
+    FIELD(OpenDialog1); FIELD(SaveDialog1); FIELD(sSkinManager1); FIELD(sSkinProvider1);
 
-    c METHOD(FormShow) METHOD(TimerHelpTimer) METHOD(TimerBotoesTimer) METHOD(TimerVeraoTimer)
-        METHOD(ImgSairClick) METHOD(BtMenuPrincipalClick) METHOD(ImgConfigClick) METHOD(ImgRelFiscalClick)
-            METHOD(ImgComandosClick) METHOD(ImgDadosMFDClick) METHOD(ImgVerificaStatusClick)
-                METHOD(IMG_ECFClick) METHOD(BtInstalaUSBClick) METHOD(ImgLocalizarClick);
-    c METHOD(BtFormaPagamentoClick) METHOD(MeAliquotaKeyUp) METHOD(BtAliquotaClick) METHOD(BtCNFVClick)
-        METHOD(BtRelGerencialClick) METHOD(BtEspacamentoClick) METHOD(BtConfGuilhotinaClick);
-    c METHOD(BtRelXClick) METHOD(BtReducaoClick) METHOD(RbMfDataClick) METHOD(RbMfZClick)
-        METHOD(RbMF30diasClick) METHOD(MeMFInicialKeyUp) METHOD(MeMfFinalKeyUp) METHOD(MeMFInicialExit)
-            METHOD(MeMfFinalExit) METHOD(MeMFInicialKeyPress) METHOD(MeMfFinalKeyPress) METHOD(BtMFClick);
-    c METHOD(RbMfdDataClick) METHOD(RbMfdCooClick) METHOD(RbMfdTotalClick) METHOD(MeMfdInicialKeyUp)
-        METHOD(MeMfdFinalKeyUp) METHOD(MeMfdInicialExit) METHOD(MeMfdFinalExit) METHOD(MeMfdInicialKeyPress)
-            METHOD(MeMfdFinalKeyPress) METHOD(SbUsuarioScroll) METHOD(BtDowloadMfdClick) METHOD(BtRelMFDClick)
-                METHOD(BtRelMfdDiretoClick) METHOD(BtRelTipoEClick) METHOD(RbVantelHorskClick)
-                    METHOD(RbOutroClick);
-    c METHOD(BtCancelaCupomClick) METHOD(BtAcionaGavetaClick) METHOD(BtEstadoGavetaClick)
-        METHOD(BtFechaGerencialClick) METHOD(BtCancelaCNFClick) METHOD(BtTesteGuilhotinaClick)
-            METHOD(BtComparaRelogioClick) METHOD(BtHoraVeraoClick) METHOD(RbModeloChequeClick)
-                METHOD(BtImprimeChequeClick);
+    METHOD(FormShow); METHOD(TimerHelpTimer); METHOD(TimerBotoesTimer); METHOD(TimerVeraoTimer);
+    METHOD(ImgSairClick); METHOD(BtMenuPrincipalClick); METHOD(ImgConfigClick); METHOD(ImgRelFiscalClick);
+    METHOD(ImgComandosClick); METHOD(ImgDadosMFDClick); METHOD(ImgVerificaStatusClick);
+    METHOD(IMG_ECFClick); METHOD(BtInstalaUSBClick); METHOD(ImgLocalizarClick);
+    METHOD(BtFormaPagamentoClick); METHOD(MeAliquotaKeyUp); METHOD(BtAliquotaClick); METHOD(BtCNFVClick);
+    METHOD(BtRelGerencialClick); METHOD(BtEspacamentoClick); METHOD(BtConfGuilhotinaClick);
+    METHOD(BtRelXClick); METHOD(BtReducaoClick); METHOD(RbMfDataClick); METHOD(RbMfZClick);
+    METHOD(RbMF30diasClick); METHOD(MeMFInicialKeyUp); METHOD(MeMfFinalKeyUp); METHOD(MeMFInicialExit);
+    METHOD(MeMfFinalExit); METHOD(MeMFInicialKeyPress); METHOD(MeMfFinalKeyPress); METHOD(BtMFClick);
+    METHOD(RbMfdDataClick); METHOD(RbMfdCooClick); METHOD(RbMfdTotalClick); METHOD(MeMfdInicialKeyUp);
+    METHOD(MeMfdFinalKeyUp); METHOD(MeMfdInicialExit); METHOD(MeMfdFinalExit);
+    METHOD(MeMfdInicialKeyPress); METHOD(MeMfdFinalKeyPress); METHOD(SbUsuarioScroll);
+    METHOD(BtDowloadMfdClick); METHOD(BtRelMFDClick); METHOD(BtRelMfdDiretoClick); METHOD(BtRelTipoEClick);
+    METHOD(RbVantelHorskClick); METHOD(RbOutroClick); METHOD(BtCancelaCupomClick);
+    METHOD(BtAcionaGavetaClick); METHOD(BtEstadoGavetaClick); METHOD(BtFechaGerencialClick);
+    METHOD(BtCancelaCNFClick); METHOD(BtTesteGuilhotinaClick); METHOD(BtComparaRelogioClick);
+    METHOD(BtHoraVeraoClick); METHOD(RbModeloChequeClick); METHOD(BtImprimeChequeClick);
+    // clang-format on
 }
 
 #undef FIELD

@@ -29,6 +29,31 @@ TEST_F(Principal, ShowingTheFormWritesTheLibrarysKeysAndShowsItsVersion) {
     EXPECT_EQ(Calls(), std::vector<std::string>{"VersaoDll"}) << "the version is not decoded";
 }
 
+// The stream holds every component the handlers use; the form has no border and fills 733 x 549.
+TEST_F(Principal, TheFormStreamMakesEveryComponent) {
+    for (const vcl::TFieldEntry& f : app::TFPrincipal::StaticClass()->Fields)
+        EXPECT_NE(f.Get(form), nullptr) << f.Name;
+    EXPECT_EQ(form->BorderStyle(), vcl::bsNone);
+    EXPECT_EQ(form->ClientWidth(), 733);
+    EXPECT_EQ(form->ClientHeight(), 549);
+    EXPECT_EQ(form->Left(), (vcl::Screen->Width() - 733) / 2);
+    for (vcl::TPanel* p : {form->PnConfig, form->PnRelFiscal, form->PnComandos, form->PnMFD}) {
+        EXPECT_FALSE(p->Visible()) << p->Name();
+        EXPECT_EQ(p->BoundsRect(), vcl::TRect(0, 0, 733, 377)) << p->Name();
+    }
+    EXPECT_EQ(form->EdFormaPagamento->MaxLength(), 16);
+    EXPECT_EQ(form->EdCNFV->MaxLength(), 19);
+    EXPECT_EQ(form->EdRelGerencial->MaxLength(), 17);
+    EXPECT_EQ(form->CbIndiceRelGerencial->Items()->Count(), 29);
+    EXPECT_EQ(form->CbGuilhotina->Items()->Count(), 4);
+    EXPECT_EQ(Lines(form->MemoSt3->Lines()), std::vector<std::string>{"Comunicações"_ansi});
+    EXPECT_FALSE(form->MediaPlayer1->Visible());
+    EXPECT_TRUE(form->TimerHelp->Enabled());
+    EXPECT_FALSE(form->TimerVerao->Enabled());
+    EXPECT_EQ(form->sSkinManager1->ThirdParty()->Item(1), "TButton");
+    EXPECT_EQ(form->ImgSair->SkinData()->SkinSection(), "BUTTON");
+}
+
 // The batch file runs once per installation: the marker it leaves stops it the next time.
 TEST_F(Principal, RegistraRunsOnceAndTheSpacingListGrowsAtEveryShow) {
     auto batches = [] {
