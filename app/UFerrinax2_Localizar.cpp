@@ -355,8 +355,8 @@ void TFPrincipal::LeEstadoHorarioVerao() {
     AnimacaoLigada(true);
     iRetorno = Kolvanta_FI_FlagsFiscais(&flags);
     AnalisaRetorno(iRetorno);
-    // Only the three low bits are flags of the day; 4 is daylight-saving time.
-    bool ativo = (flags & 7 & 4) != 0;
+    // Among the printer's flags, 4 is daylight-saving time.
+    bool ativo = (flags & 4) != 0;
     EstadoHorarioVerao = ativo ? "ATIVO" : "INATIVO";
     CbAtivaTimer->SetEnabled(ativo);
     BtHoraVerao->SetCaption(ativo ? "   Sair Horário Verão"_ansi : "   Entrar Horário Verão"_ansi);

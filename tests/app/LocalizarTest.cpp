@@ -262,6 +262,15 @@ TEST_F(Deteccao, IssRatesAreMarkedAndAPendingReductionStaysInSight) {
     EXPECT_EQ(Lines(form->MemoSt3->Lines()).back(), "REDUÇÃO PENDENTE!!!"_ansi);
 }
 
+TEST_F(Deteccao, ThePrintersDaylightSavingStateIsShown) {
+    Emu("[Printer]\nDaylightSaving=1\n");
+    Localiza();
+    EXPECT_EQ(app::EstadoHorarioVerao, "ATIVO");
+    EXPECT_EQ(form->LbStatusHorarioVerao->Caption(), "ESTADO: ATIVO");
+    EXPECT_TRUE(form->CbAtivaTimer->Enabled());
+    EXPECT_EQ(form->BtHoraVerao->Caption(), "   Sair Horário Verão"_ansi);
+}
+
 TEST_F(Deteccao, RunningTwiceAppendsTheIndicesAgain) {
     Localiza();
     Localiza();
