@@ -3,8 +3,8 @@
 //
 // The handlers live in one part file per area: UFerrinax2.cpp (start-up, timers, menu, exit),
 // UFerrinax2_Retorno.cpp (decoding after every library call), UFerrinax2_Localizar.cpp (detection and
-// the table readers), UFerrinax2_Config.cpp, UFerrinax2_Relatorios.cpp, UFerrinax2_MFD.cpp and
-// UFerrinax2_Comandos.cpp (the command panels).
+// the table readers), UFerrinax2_Config.cpp, UFerrinax2_Relatorios.cpp, UFerrinax2_MFD.cpp,
+// UFerrinax2_Comandos.cpp and UFerrinax2_Cheque.cpp (the command panels).
 #pragma once
 
 #include <cstdint>
@@ -347,8 +347,8 @@ public:
     void AnalisaRetornoMatricial(int32_t Retorno);
     // The decoder of the current command set.
     void AnalisaRetorno(int32_t Retorno);
-    // The command the last decoding was about ran: its status was read, St3 is 0 and the LED of the
-    // command-not-executed bit is not red.
+    // The command the last decoding was about ran: its status was read, St3 is 0 (on the journal's
+    // command set) and the LED of the command-not-executed bit is not red.
     bool ComandoExecutado() const;
     // All sixteen LEDs neutral.
     void ApagaLeds();
