@@ -7,17 +7,17 @@ constexpr int kBitBtnKindCode = 94;
 }
 
 TsBitBtn::TsBitBtn(vcl::TComponent* AOwner)
-    : TBitBtn(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, kBitBtnKindCode)) {}
+    : TButton(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, kBitBtnKindCode)) {}
 
 TsBitBtn::~TsBitBtn() = default;
 
 void TsBitBtn::AfterConstruction() {
-    TBitBtn::AfterConstruction();
+    TButton::AfterConstruction();
     skinData_->Loaded();
 }
 
 void TsBitBtn::Loaded() {
-    TBitBtn::Loaded();
+    TButton::Loaded();
     skinData_->Loaded();
 }
 

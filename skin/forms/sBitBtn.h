@@ -4,13 +4,14 @@
 
 #include <memory>
 
-#include "platform/vcl/Buttons.h"
+#include "platform/vcl/StdCtrls.h"
 #include "skin/core/sCommonData.h"
 
 namespace skin {
 
-class TsBitBtn : public vcl::TBitBtn {
-    VCL_CLASS(TsBitBtn, vcl::TBitBtn)
+// For now on the push button: the forms library's bit button, with its glyph, is still to come.
+class TsBitBtn : public vcl::TButton {
+    VCL_CLASS(TsBitBtn, vcl::TButton)
 public:
     explicit TsBitBtn(vcl::TComponent* AOwner);
     ~TsBitBtn() override;
