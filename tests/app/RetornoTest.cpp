@@ -6,7 +6,7 @@ namespace {
 
 using app::TextoSt3;
 
-class Retorno : public ConsoleTest {
+class Decodificacao : public ConsoleTest {
 protected:
     // The status the printer reports after the next call.
     void Status(int ack, int st1, int st2, int st3) {
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(Retorno, StatusValuesBecomeLedsLabelAndMemoLine) {
+TEST_F(Decodificacao, StatusValuesBecomeLedsLabelAndMemoLine) {
     struct Case {
         bool termica;
         int code, ack, st1, st2, st3;
@@ -67,7 +67,7 @@ TEST_F(Retorno, StatusValuesBecomeLedsLabelAndMemoLine) {
     }
 }
 
-TEST_F(Retorno, NakShowsItsBoxAndLeavesLedsAndMemo) {
+TEST_F(Decodificacao, NakShowsItsBoxAndLeavesLedsAndMemo) {
     app::TipoImpressora = "TERMICA";
     Status(6, 0, 1, 18);
     form->AnalisaRetornoTermica(1);
@@ -84,7 +84,7 @@ TEST_F(Retorno, NakShowsItsBoxAndLeavesLedsAndMemo) {
 
 // -5 means "no printer on this port" to the decoder of the journal's command set: nothing is shown, so that
 // the detection can go on to the next port. A handler never takes it for success.
-TEST_F(Retorno, NoPrinterOnThePortIsSilentForTheJournalDecoder) {
+TEST_F(Decodificacao, NoPrinterOnThePortIsSilentForTheJournalDecoder) {
     app::TipoImpressora = "TERMICA";
     Status(6, 128, 0, 0);
     form->AnalisaRetornoTermica(1);
@@ -99,7 +99,7 @@ TEST_F(Retorno, NoPrinterOnThePortIsSilentForTheJournalDecoder) {
     EXPECT_FALSE(FimSolicitado());
 }
 
-TEST_F(Retorno, AStatusThatCouldNotBeReadIsNeverSuccess) {
+TEST_F(Decodificacao, AStatusThatCouldNotBeReadIsNeverSuccess) {
     app::TipoImpressora = "TERMICA";
     Emu("[Faults]\nRetornoImpressoraMFD=0\n");
     form->AnalisaRetornoTermica(1);
@@ -110,7 +110,7 @@ TEST_F(Retorno, AStatusThatCouldNotBeReadIsNeverSuccess) {
 }
 
 // Fatal codes: the box, the program asked to end, and the running handler stopped before its next call.
-TEST_F(Retorno, FatalCodesEndTheProgramWithoutAnotherCall) {
+TEST_F(Decodificacao, FatalCodesEndTheProgramWithoutAnotherCall) {
     const std::pair<int, const char*> fatal[] = {
         {0, "Erro de Comunicação !"_ansi},
         {-1, "Erro de execução na Função !"_ansi},
@@ -142,7 +142,7 @@ TEST_F(Retorno, FatalCodesEndTheProgramWithoutAnotherCall) {
     }
 }
 
-TEST_F(Retorno, TheExtendedStatusTableHasItsTexts) {
+TEST_F(Decodificacao, TheExtendedStatusTableHasItsTexts) {
     EXPECT_STREQ(TextoSt3(0), "COMANDO OK");
     EXPECT_STREQ(TextoSt3(62), " JÁ HOUVE MOVIMENTO NO DIA"_ansi);
     EXPECT_STREQ(TextoSt3(103), TextoSt3(113));
