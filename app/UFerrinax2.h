@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"

@@ -7,17 +7,17 @@ constexpr int kBitBtnKindCode = 94;
 }
 
 TsBitBtn::TsBitBtn(vcl::TComponent* AOwner)
-    : TButton(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, kBitBtnKindCode)) {}
+    : TBitBtn(AOwner), skinData_(std::make_unique<TsCtrlSkinData>(this, kBitBtnKindCode)) {}
 
 TsBitBtn::~TsBitBtn() = default;
 
 void TsBitBtn::AfterConstruction() {
-    TButton::AfterConstruction();
+    TBitBtn::AfterConstruction();
     skinData_->Loaded();
 }
 
 void TsBitBtn::Loaded() {
-    TButton::Loaded();
+    TBitBtn::Loaded();
     skinData_->Loaded();
 }
 

@@ -4,14 +4,13 @@
 
 #include <memory>
 
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Buttons.h"
 #include "skin/core/sCommonData.h"
 
 namespace skin {
 
-// For now on the push button: the forms library's bit button, with its glyph, is still to come.
-class TsBitBtn : public vcl::TButton {
-    VCL_CLASS(TsBitBtn, vcl::TButton)
+class TsBitBtn : public vcl::TBitBtn {
+    VCL_CLASS(TsBitBtn, vcl::TBitBtn)
 public:
     explicit TsBitBtn(vcl::TComponent* AOwner);
     ~TsBitBtn() override;
