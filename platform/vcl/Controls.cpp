@@ -10,6 +10,7 @@ namespace vcl {
 
 namespace detail {
 std::function<bool(TComponent* Menu, TControl* Control, int X, int Y)> PopupMenuHook;
+std::function<bool(TWinControl* Control, TWMKey& Message)> MenuKeyHook;
 } // namespace detail
 
 namespace {
@@ -2108,6 +2109,8 @@ void TWinControl::WMChar(TWMKey& Message) {
 void TWinControl::CNKeyDown(TWMKey& Message) {
     Message.Result = 1;
     if (!ComponentState().Contains(csDesigning)) {
+        if (detail::MenuKeyHook && detail::MenuKeyHook(this, Message))
+            return;
         if (Perform(CM_CHILDKEY, Message.CharCode(), reinterpret_cast<LPARAM>(this)) != 0)
             return;
         LRESULT mask = 0;

@@ -652,6 +652,9 @@ namespace detail {
 // Installed by the menu unit. PopupMenuHook shows a control's popup menu at a screen point when its
 // AutoPopup is set (true when shown).
 extern std::function<bool(TComponent* Menu, TControl* Control, int X, int Y)> PopupMenuHook;
+// Installed by the menu unit: a key pressed in a control clicks the menu item whose shortcut it is (the
+// popup menus of the control and its parents, then the form's main menu); true when one did.
+extern std::function<bool(TWinControl* Control, TWMKey& Message)> MenuKeyHook;
 } // namespace detail
 
 } // namespace vcl

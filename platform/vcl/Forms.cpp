@@ -15,6 +15,7 @@ namespace detail {
 std::function<int(HWND Owner, const char* Text, const char* Caption, UINT Flags)> MessageBoxHook;
 std::function<HMENU(TComponent* Menu)> MainMenuHandleHook;
 std::function<bool(TComponent* Menu, WORD Command)> MenuCommandHook;
+std::function<bool(TComponent* Menu, TMessage& Message)> MenuMessageHook;
 } // namespace detail
 
 namespace {
@@ -175,6 +176,10 @@ void TCustomForm::DescribeClass(TClassBuilder<TCustomForm>& c) {
         .Message(WM_ACTIVATE, &TCustomForm::WMActivate)
         .Message(WM_SYSCOMMAND, &TCustomForm::WMSysCommand)
         .Message(WM_COMMAND, &TCustomForm::WMCommand)
+        .Message(WM_DRAWITEM, &TCustomForm::WMMenuMessage)
+        .Message(WM_MEASUREITEM, &TCustomForm::WMMenuMessage)
+        .Message(WM_INITMENUPOPUP, &TCustomForm::WMMenuMessage)
+        .Message(WM_MENUSELECT, &TCustomForm::WMMenuMessage)
         .Message(CM_SHOWINGCHANGED, &TCustomForm::CMShowingChanged)
         .Message(CM_ACTIVATE, &TCustomForm::CMActivate)
         .Message(CM_DEACTIVATE, &TCustomForm::CMDeactivate)
@@ -761,6 +766,12 @@ void TCustomForm::WMCommand(TWMCommand& Message) {
         detail::MenuCommandHook(menu_, Message.ItemID()))
         return;
     TWinControl::WMCommand(Message);
+}
+
+void TCustomForm::WMMenuMessage(TMessage& Message) {
+    if (menu_ != nullptr && detail::MenuMessageHook && detail::MenuMessageHook(menu_, Message))
+        return;
+    DispatchFrom(inherited::StaticClass(), Message);
 }
 
 void TCustomForm::CMTextChanged(TMessage&) {}

@@ -191,6 +191,7 @@ protected:
     void WMActivate(TWMActivate& Message);
     void WMSysCommand(TWMSysCommand& Message);
     void WMCommand(TWMCommand& Message);
+    void WMMenuMessage(TMessage& Message);
     void CMShowingChanged(TMessage& Message);
     void CMActivate(TMessage& Message);
     void CMDeactivate(TMessage& Message);
@@ -487,6 +488,9 @@ extern std::function<int(HWND Owner, const char* Text, const char* Caption, UINT
 // the menu knew the command).
 extern std::function<HMENU(TComponent* Menu)> MainMenuHandleHook;
 extern std::function<bool(TComponent* Menu, WORD Command)> MenuCommandHook;
+// Installed by the menu unit: a menu message of the form's main menu (WM_MEASUREITEM and WM_DRAWITEM of its
+// items, WM_INITMENUPOPUP, WM_MENUSELECT); true when the menu handled it.
+extern std::function<bool(TComponent* Menu, TMessage& Message)> MenuMessageHook;
 // Disables every visible, enabled top-level window of the thread but `Except`; the list re-enables them.
 std::vector<HWND> DisableTaskWindows(HWND Except);
 void EnableTaskWindows(const std::vector<HWND>& Windows);
