@@ -220,7 +220,8 @@ void TCustomImageList::DoDraw(int Index, TCanvas* Canvas, int X, int Y, UINT Sty
     RECT all = {0, 0, width_, height_};
     FillRect(memDC, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ImageList_DrawEx(handle_, Index, memDC, 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_MASK);
-    // Pixels darker than the mask threshold are the shape.
+    // The mask is white where the image is transparent: the shape becomes the set bits.
+    PatBlt(memDC, 0, 0, width_, height_, DSTINVERT);
     COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     COLORREF oldBk = ::SetBkColor(dc, RGB(255, 255, 255));
     HBRUSH highlight = GetSysColorBrush(COLOR_BTNHIGHLIGHT);

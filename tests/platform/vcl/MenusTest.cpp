@@ -349,4 +349,29 @@ TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
     EXPECT_TRUE(selections.back()) << "drawn selected once the key moved onto it";
 }
 
+TEST_F(Menus, AnOwnerDrawnMainMenuIsDrawnThroughItsForm) {
+    TMenuForm* form = NewMenuForm();
+    std::vector<std::string> measured;
+    std::vector<TRect> drawn;
+    form->Arquivo->OnMeasureItem = [&](TObject*, TCanvas*, int& w, int& h) {
+        measured.push_back("Arquivo");
+        w = 70;
+        (void)h;
+    };
+    form->Arquivo->OnAdvancedDrawItem = [&](TObject*, TCanvas* c, TRect r, TOwnerDrawState) {
+        drawn.push_back(r);
+        c->Brush()->SetColor(clBlue);
+        c->FillRect(r);
+    };
+    form->MainMenu1->SetOwnerDraw(true);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    RunUntilIdle();
+    EXPECT_FALSE(measured.empty());
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().Width(), 70);
+    RECT item{};
+    ASSERT_TRUE(GetMenuItemRect(form->Handle(), GetMenu(form->Handle()), 0, &item));
+    EXPECT_EQ(platform::testing::PixelAt(POINT{item.left + 3, item.top + 3}), COLORREF(RGB(0, 0, 255)));
+}
+
 } // namespace
