@@ -5,6 +5,8 @@
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/FormStream.h"
 #include "skin/core/sSkinManager.h"
+#include "skin/forms/sBitBtn.h"
+#include "skin/forms/sButton.h"
 #include "skin/forms/sGauge.h"
 #include "skin/forms/sPanel.h"
 #include "skin/forms/sSkinProvider.h"
@@ -200,6 +202,57 @@ end
 
     delete host;
     EXPECT_EQ(skin::DefaultManager, nullptr);
+}
+
+// The skinned buttons are their plain bases without a skin: a click reaches OnClick, the skin settings of
+// the stream are kept.
+TEST_F(SkinComponents, SkinnedButtonsWorkAsTheirBasesAndKeepTheirSettings) {
+    vcl::RegisterClasses({skin::TsButton::StaticClass(), skin::TsBitBtn::StaticClass()});
+    vcl::ReadComponentFromText(R"(object F: TForm
+  object B1: TsButton
+    Left = 10
+    Top = 10
+    Width = 120
+    Height = 30
+    Caption = 'Localizar'
+    SkinData.SkinSection = 'button'
+    ShowFocus = False
+    ContentMargin = 4
+  end
+  object B2: TsBitBtn
+    Left = 10
+    Top = 50
+    Width = 120
+    Height = 30
+    Caption = 'Sair'
+    SkinData.SkinSection = 'BUTTON'
+    Reflected = True
+    TextOffset = 2
+  end
+end
+)",
+                               form);
+    auto* b1 = static_cast<skin::TsButton*>(form->FindComponent("B1"));
+    auto* b2 = static_cast<skin::TsBitBtn*>(form->FindComponent("B2"));
+    ASSERT_NE(b1, nullptr);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b1->SkinData()->SkinSection(), "BUTTON");
+    EXPECT_EQ(b1->SkinData()->KindCode(), 93);
+    EXPECT_FALSE(b1->ShowFocus());
+    EXPECT_EQ(b1->ContentMargin(), 4);
+    EXPECT_EQ(b2->SkinData()->KindCode(), 94);
+    EXPECT_TRUE(b2->Reflected());
+    EXPECT_EQ(b2->TextOffset(), 2);
+    EXPECT_FALSE(b2->SkinData()->Skinned());
+
+    std::string clicked;
+    b1->OnClick = [&](vcl::TObject* sender) { clicked += static_cast<vcl::TControl*>(sender)->Name(); };
+    b2->OnClick = b1->OnClick;
+    ShowForm();
+    platform::testing::Click(platform::testing::Target::Caption("Localizar"));
+    platform::testing::Advance(500);
+    platform::testing::Click(platform::testing::Target::Caption("Sair"));
+    EXPECT_EQ(clicked, "B1B2");
 }
 
 } // namespace
