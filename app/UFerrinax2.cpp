@@ -64,8 +64,14 @@ void TFPrincipal::IniciaComando(const AnsiString& Linha) {
 
 void TFPrincipal::AnimacaoLigada(bool Ligada) {
     // Before FormShow the animation has no clip to play.
-    if (!AnimeECF->FileName().empty())
+    if (AnimeECF->FileName().empty())
+        return;
+    // The animation only shows that a call is running: a clip that cannot be played must not stop the
+    // command itself (FormShow has told about the missing file already).
+    try {
         AnimeECF->SetActive(Ligada);
+    } catch (const vcl::EInvalidOperation&) {
+    }
 }
 
 void TFPrincipal::CarregaFundo(vcl::TImage* Imagem, const AnsiString& Arquivo) {

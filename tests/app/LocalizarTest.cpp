@@ -271,6 +271,14 @@ TEST_F(Deteccao, ThePrintersDaylightSavingStateIsShown) {
     EXPECT_EQ(form->BtHoraVerao->Caption(), "   Sair Horário Verão"_ansi);
 }
 
+// The animation only decorates the calls: without its clip the commands still run.
+TEST_F(Deteccao, AMissingAnimationDoesNotStopTheDetection) {
+    fs::remove(dir_ / "Arquivos" / "Ecfcom.avi");
+    Localiza();
+    EXPECT_EQ(form->LbModelo->Caption(), "VantelFI");
+    EXPECT_TRUE(form->ImgConfig->Enabled());
+}
+
 TEST_F(Deteccao, RunningTwiceAppendsTheIndicesAgain) {
     Localiza();
     Localiza();
