@@ -799,7 +799,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 175
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -820,7 +820,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 175
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -841,7 +841,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 175
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -862,7 +862,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 175
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1041,11 +1041,9 @@ object FPrincipal: TFPrincipal
     object GbRelX: TGroupBox
       Left = 8
       Top = 8
-      Width = 150
+      Width = 140
       Height = 112
       Caption = 'Leitura X'
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 0
       object RbRelXECF: TRadioButton
         Left = 10
@@ -1075,7 +1073,7 @@ object FPrincipal: TFPrincipal
       object BtRelX: TButton
         Left = 10
         Top = 78
-        Width = 130
+        Width = 120
         Height = 25
         Caption = 'Leitura X'
         OnClick = BtRelXClick
@@ -1083,18 +1081,16 @@ object FPrincipal: TFPrincipal
       end
     end
     object GbReducao: TGroupBox
-      Left = 166
+      Left = 156
       Top = 8
-      Width = 194
+      Width = 214
       Height = 112
       Caption = 'Redução Z'
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 1
       object CbAjustaZ: TCheckBox
-        Left = 10
+        Left = 8
         Top = 24
-        Width = 180
+        Width = 202
         Height = 17
         Caption = 'Ajusta Relógio Até +/- 5 Minutos'
         TabOrder = 0
@@ -1112,10 +1108,10 @@ object FPrincipal: TFPrincipal
     object GbMemoriaFiscal: TGroupBox
       Left = 8
       Top = 128
-      Width = 352
+      Width = 362
       Height = 241
       Caption = 'Memória Fiscal'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       TabOrder = 2
       object RbMfData: TRadioButton
@@ -1229,9 +1225,9 @@ object FPrincipal: TFPrincipal
       end
     end
     object MemoRelFiscal: TMemo
-      Left = 368
+      Left = 378
       Top = 8
-      Width = 357
+      Width = 347
       Height = 361
       Font.Charset = ANSI_CHARSET
       Font.Color = clBlack
@@ -1318,14 +1314,14 @@ object FPrincipal: TFPrincipal
       Left = 8
       Top = 216
       Caption = 'Número de Vezes'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       Transparent = True
     end
     object CbTesteGuilhotina: TComboBox
-      Left = 108
+      Left = 118
       Top = 212
-      Width = 90
+      Width = 80
       Height = 21
       Style = csDropDownList
       ItemHeight = 13
@@ -1344,7 +1340,7 @@ object FPrincipal: TFPrincipal
       Left = 216
       Top = 42
       Caption = 'ECF :'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       Transparent = True
     end
@@ -1355,7 +1351,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 150
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1364,7 +1360,7 @@ object FPrincipal: TFPrincipal
       Left = 216
       Top = 60
       Caption = 'CPU :'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       Transparent = True
     end
@@ -1375,7 +1371,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 150
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1405,7 +1401,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 190
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1414,7 +1410,7 @@ object FPrincipal: TFPrincipal
       Left = 216
       Top = 166
       Caption = 'O Comando de Horário de Verão'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       Transparent = True
     end
@@ -1422,7 +1418,7 @@ object FPrincipal: TFPrincipal
       Left = 216
       Top = 182
       Caption = 'Aguardar 1 Hora Para Executar'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       Transparent = True
     end
@@ -1448,7 +1444,7 @@ object FPrincipal: TFPrincipal
       Width = 301
       Height = 76
       Caption = 'Espaçamento'
-      Font.Color = clWhite
+      Font.Color = clNavy
       ParentFont = False
       TabOrder = 10
       object RbEntreLinha: TRadioButton
@@ -1493,7 +1489,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 175
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1527,8 +1523,6 @@ object FPrincipal: TFPrincipal
       Width = 301
       Height = 150
       Caption = 'Cheque'
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 13
       object LbModeloCheque: TLabel
         Left = 10
@@ -1605,8 +1599,6 @@ object FPrincipal: TFPrincipal
       Width = 340
       Height = 100
       Caption = 'Intervalo'
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 0
       object RbMfdData: TRadioButton
         Left = 10
@@ -1675,7 +1667,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 60
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1699,7 +1691,7 @@ object FPrincipal: TFPrincipal
       AutoSize = False
       Width = 28
       Height = 13
-      Font.Color = clWhite
+      Font.Color = clNavy
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
@@ -1737,8 +1729,6 @@ object FPrincipal: TFPrincipal
       Width = 361
       Height = 100
       Caption = 'Relatório'
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 5
       object RbRelTipoTXT: TRadioButton
         Left = 10
@@ -1772,8 +1762,6 @@ object FPrincipal: TFPrincipal
       Width = 361
       Height = 126
       Caption = 'Registro Tipo ''E'''
-      Font.Color = clWhite
-      ParentFont = False
       TabOrder = 6
       object RbVantelHorsk: TRadioButton
         Left = 10
