@@ -768,6 +768,16 @@ void TCustomForm::WMCommand(TWMCommand& Message) {
     TWinControl::WMCommand(Message);
 }
 
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TScrollingWinControl::Notification(AComponent, Operation);
+    // A main menu that goes leaves the window without a menu bar.
+    if (Operation == opRemove && AComponent == menu_) {
+        menu_ = nullptr;
+        if (HandleAllocated())
+            SetMenu(handle_, nullptr);
+    }
+}
+
 void TCustomForm::WMMenuMessage(TMessage& Message) {
     if (menu_ != nullptr && detail::MenuMessageHook && detail::MenuMessageHook(menu_, Message))
         return;

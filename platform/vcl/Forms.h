@@ -164,6 +164,7 @@ public:
 
     void DefineProperties(TFiler* Filer) override;
     void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeginReadState(TComponent* Parent) override;
     void EndReadState() override;
     void SetClientWidth(int Value) override;

@@ -191,6 +191,14 @@ TEST_F(Menus, AMainMenuReadFromAStreamIsTheFormsMenuBar) {
     form->Relatorios->Free();
     EXPECT_EQ(GetMenuItemCount(file), 3);
     EXPECT_EQ(form->Relatorios, nullptr) << "the field is cleared";
+
+    // A menu freed while the form shows it leaves the form without a menu bar.
+    UINT sair = form->Sair->Command();
+    form->MainMenu1->Free();
+    EXPECT_EQ(form->MenuComponent(), nullptr);
+    EXPECT_EQ(GetMenu(form->Handle()), nullptr);
+    SendMessageA(form->Handle(), WM_COMMAND, sair, 0);
+    EXPECT_TRUE(form->clicks.empty());
 }
 
 TEST_F(Menus, ItemsAreChosenWithTheKeyboardAndByShortCut) {
