@@ -8,6 +8,7 @@
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 
 using namespace vcl;
@@ -271,13 +272,29 @@ TEST_F(Menus, APopupMenuRunsAtAPointAndOnARightClick) {
     form->Show();
     RunUntilIdle();
 
+    // The menu's corner is at the point: the top-left one, or the top-right one for paRight.
+    RECT shown{};
+    for (TPopupAlignment alignment : {paLeft, paRight}) {
+        menu->SetAlignment(alignment);
+        platform::testing::Dialogs().WhenWindow("").Do([&shown](HWND w) {
+            GetWindowRect(w, &shown);
+            std::string error;
+            EXPECT_TRUE(platform::display::drive::PressKeys("Escape", error)) << error;
+        });
+        menu->Popup(120, 90);
+        EXPECT_EQ(alignment == paLeft ? shown.left : shown.right, 120);
+        EXPECT_EQ(shown.top, 90);
+        Advance(1000);
+    }
+    menu->SetAlignment(paLeft);
+
     // The separator is passed over.
     WhenMenuOpens({"Down", "Down", "Enter"});
     menu->Popup(120, 90);
     EXPECT_TRUE(clicks.empty()) << "the command comes through the message queue";
     RunUntilIdle();
     EXPECT_EQ(clicks, std::vector<std::string>{"Co&lar"});
-    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(popups, 3);
 
     // A right click on the form shows its popup menu there; Esc leaves it without a choice.
     clicks.clear();
@@ -286,7 +303,7 @@ TEST_F(Menus, APopupMenuRunsAtAPointAndOnARightClick) {
     WhenMenuOpens({"Escape"});
     platform::display::drive::Click(at, 1);
     RunUntilIdle();
-    EXPECT_EQ(popups, 2);
+    EXPECT_EQ(popups, 4);
     EXPECT_EQ(menu->PopupComponent(), form);
     EXPECT_TRUE(clicks.empty());
 
@@ -294,7 +311,7 @@ TEST_F(Menus, APopupMenuRunsAtAPointAndOnARightClick) {
     Advance(1000);
     platform::display::drive::Click(at, 1);
     RunUntilIdle();
-    EXPECT_EQ(popups, 2) << "without AutoPopup the right click shows nothing";
+    EXPECT_EQ(popups, 4) << "without AutoPopup the right click shows nothing";
 }
 
 TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
@@ -380,6 +397,42 @@ TEST_F(Menus, AnOwnerDrawnMainMenuIsDrawnThroughItsForm) {
     RECT item{};
     ASSERT_TRUE(GetMenuItemRect(form->Handle(), GetMenu(form->Handle()), 0, &item));
     EXPECT_EQ(platform::testing::PixelAt(POINT{item.left + 3, item.top + 3}), COLORREF(RGB(0, 0, 255)));
+}
+
+TEST_F(Menus, AnOwnerDrawnItemWithoutHandlersDrawsItsImageAndCaption) {
+    auto* form = new TForm(Application, 0);
+    form->Show();
+    auto* images = New<TImageList>(form);
+    images->SetWidth(8);
+    images->SetHeight(8);
+    TBitmap red;
+    red.SetSize(8, 8);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    images->Add(&red, nullptr);
+    auto* menu = New<TPopupMenu>(form);
+    menu->SetImages(images);
+    menu->SetOwnerDraw(true);
+    auto* item = new TMenuItem(form);
+    item->SetCaption("&Imprimir");
+    item->SetImageIndex(0);
+    menu->Items()->Add(item);
+    int redPixels = 0, textPixels = 0;
+    platform::testing::Dialogs().WhenWindow("").Do([&](HWND w) {
+        RECT r;
+        GetClientRect(w, &r);
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 0; x < r.right; ++x) {
+                COLORREF c = platform::testing::PixelAt(w, POINT{x, y});
+                redPixels += c == RGB(255, 0, 0);
+                textPixels += c == COLORREF(ColorToRGB(clMenuText));
+            }
+        std::string error;
+        EXPECT_TRUE(platform::display::drive::PressKeys("Escape", error)) << error;
+    });
+    menu->Popup(30, 30);
+    EXPECT_EQ(redPixels, 64) << "the image, whole";
+    EXPECT_GT(textPixels, 10) << "the caption";
 }
 
 } // namespace
