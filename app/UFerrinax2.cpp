@@ -156,10 +156,7 @@ void TFPrincipal::TimerVeraoTimer(vcl::TObject*) {
     if (LbTimerRegressivo->Caption() == "01:00:00") {
         TimerVerao->SetEnabled(false);
         ContadorVerao = 0;
-        LeEstadoHorarioVerao();
-        AnimacaoLigada(true);
-        iRetorno = Kolvanta_FI_ProgramaHorarioVerao();
-        AnalisaRetorno(iRetorno);
+        ComandoHorarioVerao();
     }
 }
 

@@ -377,6 +377,9 @@ public:
     void MostraUltimaReducao(const AnsiString& Data, const AnsiString& Hora);
     // The model picture and sound of the model text, when they exist.
     void MostraModelo(const AnsiString& Modelo);
+    // The daylight-saving command the countdown sends (UFerrinax2_Comandos.cpp): the state read, the
+    // switch sent, decoded.
+    void ComandoHorarioVerao();
 
 private:
     static void DescribeClass(vcl::TClassBuilder<TFPrincipal>& c);
