@@ -20,7 +20,7 @@ AnsiString Separa(const AnsiString& Digitos, const char* Separador) {
            vcl::Copy(Digitos, 5, 2);
 }
 
-// One call without arguments, as every simple command of the panel makes it.
+// One call, as every simple command of the panel makes it.
 void ComandoSimples(TFPrincipal& Form, int (*Funcao)()) {
     Form.IniciaComando("Enviando Comando");
     Form.AnimacaoLigada(true);
@@ -43,10 +43,7 @@ void TFPrincipal::BtFechaGerencialClick(vcl::TObject*) {
 }
 
 void TFPrincipal::BtCancelaCNFClick(vcl::TObject*) {
-    IniciaComando("Enviando Comando");
-    AnimacaoLigada(true);
-    iRetorno = Kolvanta_FI_CancelaRecebimentoNaoFiscalMFD("", "", "");
-    AnalisaRetorno(iRetorno);
+    ComandoSimples(*this, [] { return Kolvanta_FI_CancelaRecebimentoNaoFiscalMFD("", "", ""); });
 }
 
 void TFPrincipal::BtEstadoGavetaClick(vcl::TObject*) {
