@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/display/Display.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormStream.h"
+#include "platform/win32/user_internal.h"
 
 namespace vcl {
 
@@ -1214,9 +1216,13 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), icon_(std::
         }
     }
     detail::InstallControlInspector();
+    // Tests pump messages through the platform; they should see keys reach the controls and forms as
+    // they do in this loop.
+    platform::user::SetMessageFilter([this](MSG& Msg) { return PreProcessMessage(Msg); });
 }
 
 TApplication::~TApplication() {
+    platform::user::SetMessageFilter(nullptr);
     StopHintTimer();
     if (handle_ != nullptr) {
         SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
@@ -1344,8 +1350,10 @@ void TApplication::BeforeDestruction() {
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove) {
-        if (AComponent == mainForm_)
+        if (AComponent == mainForm_) {
             mainForm_ = nullptr;
+            platform::display::SetMainWindow(nullptr);
+        }
         if (AComponent == hintWindow_)
             hintWindow_ = nullptr;
     }
@@ -1354,6 +1362,8 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void TApplication::Run() {
     if (mainForm_ == nullptr)
         return;
+    // Closing the desktop window closes this form, whatever other window came first.
+    platform::display::SetMainWindow(mainForm_->Handle());
     if (showMainForm_) {
         if (mainForm_->WindowState() == wsMinimized)
             Minimize();
@@ -1384,13 +1394,7 @@ bool TApplication::IsKeyMsg(MSG& Msg) {
     return wnd != nullptr && SendMessageA(wnd, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
 }
 
-bool TApplication::ProcessMessage(MSG& Msg) {
-    if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    if (Msg.message == WM_QUIT) {
-        terminate_ = true;
-        return true;
-    }
+bool TApplication::PreProcessMessage(MSG& Msg) {
     bool handled = false;
     if (OnMessage)
         OnMessage(Msg, handled);
@@ -1400,7 +1404,17 @@ bool TApplication::ProcessMessage(MSG& Msg) {
         ((Msg.message >= WM_KEYFIRST && Msg.message <= WM_KEYLAST) || Msg.message == WM_LBUTTONDOWN ||
          Msg.message == WM_RBUTTONDOWN || Msg.message == WM_MBUTTONDOWN || Msg.message == WM_NCLBUTTONDOWN))
         CancelHint();
-    if (!IsKeyMsg(Msg)) {
+    return IsKeyMsg(Msg);
+}
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+    if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (Msg.message == WM_QUIT) {
+        terminate_ = true;
+        return true;
+    }
+    if (!PreProcessMessage(Msg)) {
         TranslateMessage(&Msg);
         DispatchMessageA(&Msg);
     }

@@ -415,6 +415,9 @@ private:
     friend class TControl;
     static LRESULT AppWndProc(void* Object, HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
     bool ProcessMessage(MSG& Msg);
+    // What the loop does with a message before dispatching it: OnMessage, hints, keys to the controls.
+    // True when nothing more is to be done with it.
+    bool PreProcessMessage(MSG& Msg);
     bool IsKeyMsg(MSG& Msg);
     void Idle(const MSG& Msg);
     void SetMainForm(TForm* Form) { mainForm_ = Form; }

@@ -101,6 +101,12 @@ void AdvanceAndPump(int64_t ms);
 // ResetForTests removes it too.
 void SetIdleHandler(std::function<void()> handler);
 
+// The program's own loop looks at each message before translating and dispatching it (the forms library
+// hands keys to its controls and dialog keys to its forms there). The pump above applies the same filter,
+// so that tests see what the program's loop would do; the filter answers true for a message it handled.
+// An empty function removes it; ResetForTests removes it too.
+void SetMessageFilter(std::function<bool(MSG&)> filter);
+
 // Standard scroll bars of a window (WS_HSCROLL, WS_VSCROLL) live in its non-client area: the window
 // manager reserves their space, hit-tests them and calls these to paint them and to run a press on them.
 // bar: SB_HORZ or SB_VERT; `rect` in window coordinates of the DC. Unset: a plain face-coloured bar.

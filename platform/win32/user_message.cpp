@@ -53,6 +53,7 @@ struct Queue {
     bool wakerInstalled = false;
     std::function<void()> idle;
     bool inIdle = false;
+    std::function<bool(MSG&)> filter;
 };
 
 Queue& Q() {
@@ -454,6 +455,7 @@ void ResetMessages() {
     q.nextTimerId = 0x7FF0;
     q.idle = nullptr;
     q.inIdle = false;
+    q.filter = nullptr;
 }
 
 // A program busy in its own loop (peeking, never waiting) still shows what it draws, a few dozen
@@ -501,8 +503,10 @@ bool PumpOne(bool wait, MSG* out) {
                 return false;
             }
             PeekInternal(&m, nullptr, 0, 0, PM_REMOVE);
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
+            if (!(Q().filter && Q().filter(m))) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
             if (out) {
                 *out = m;
             }
@@ -520,6 +524,10 @@ bool PumpOne(bool wait, MSG* out) {
 using namespace platform::user::detail;
 
 namespace platform::user {
+
+void SetMessageFilter(std::function<bool(MSG&)> filter) {
+    Q().filter = std::move(filter);
+}
 
 void SetIdleHandler(std::function<void()> handler) {
     Q().idle = std::move(handler);
