@@ -100,6 +100,47 @@ namespace detail {
 extern AnsiString PastaDoPrograma;
 } // namespace detail
 
+// ---- The range of a report (fiscal memory, electronic journal): two mask edits, green while what they
+// hold can be sent and red while not (UFerrinax2_Faixa.cpp). The panel's radio buttons say the kind.
+
+enum class TTipoFaixa { Nenhuma, Data, Contador, Fixa };
+
+// What a range check says when a rule is broken; each command words these its own way.
+struct TTextosFaixa {
+    const char* Incompleta;        // an edit is not green
+    const char* ContadorInvertido; // the final counter is below the initial one
+    const char* DataInvertida;     // the final date is before the initial one
+};
+
+class TFaixa {
+public:
+    // Counters are entered with Digitos digits (4 for Z counters, 6 for COO numbers).
+    TFaixa(vcl::TMaskEdit* Inicial, vcl::TMaskEdit* Final, int Digitos)
+        : inicial_(Inicial), final_(Final), digitos_(Digitos) {}
+
+    // By date: both edits emptied and enabled under the "99/99/99" mask; the year rule is told and the
+    // first edit focused.
+    void PorData();
+    // By counter: both edits emptied and enabled for Digitos characters; the first edit focused.
+    void PorContador();
+    // A range the program sets: the two texts, shown green and disabled.
+    void Fixa(const AnsiString& Inicial, const AnsiString& Final);
+    // After every key release in either edit: its colour follows its text.
+    void Colore(vcl::TMaskEdit* Edit, TTipoFaixa Tipo) const;
+    // On leaving either edit: a short counter gets its leading zeros.
+    void Completa(vcl::TMaskEdit* Edit) const;
+    // Counters take digits and backspace only; other keys become #0.
+    static void FiltraTecla(TTipoFaixa Tipo, char& Key);
+    // The message of the first rule the range breaks, or "" when it can be sent. A counter that is no
+    // number raises EConvertError.
+    AnsiString Verifica(TTipoFaixa Tipo, const TTextosFaixa& Textos) const;
+
+private:
+    vcl::TMaskEdit* inicial_;
+    vcl::TMaskEdit* final_;
+    int digitos_;
+};
+
 // ---------------------------------------------------------------------------------------------------------
 
 class TFPrincipal : public vcl::TForm {
