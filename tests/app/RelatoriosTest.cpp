@@ -68,7 +68,7 @@ protected:
     }
 
     std::string Retorno() const { return ReadFile(dir_ / "Retorno.txt"); }
-    fs::path Relatorios_() const { return dir_ / "Relatorios"; }
+    fs::path PastaRelatorios() const { return dir_ / "Relatorios"; }
     // Retorno.txt as the memo shows it under its title.
     std::vector<std::string> Mostrado(const std::string& titulo) const {
         std::vector<std::string> linhas{titulo};
@@ -131,10 +131,10 @@ TEST_F(Relatorios, XReadingSavedAsTextFile) {
         platform::shell::ClearLaunchLog();
         auto& aviso =
             Dialogs().When("ESCOLHA ONDE SERÁ SALVO O ARQUIVO CONTENDO UMA LEITURA X"_ansi).Press("OK");
-        Dialogs().When("Salvar como").ChooseFile((Relatorios_() / c.escolhido).string());
+        Dialogs().When("Salvar como").ChooseFile((PastaRelatorios() / c.escolhido).string());
         Clica("BtRelX");
         EXPECT_NE(aviso.SeenText().find("DOWNLOAD X"), std::string::npos);
-        fs::path gravado = Relatorios_() / c.gravado;
+        fs::path gravado = PastaRelatorios() / c.gravado;
         ASSERT_TRUE(fs::exists(gravado));
         EXPECT_EQ(ReadFile(gravado), Retorno());
         std::vector<platform::shell::LaunchRecord> launches = Launches();
@@ -143,7 +143,7 @@ TEST_F(Relatorios, XReadingSavedAsTextFile) {
         EXPECT_EQ(launches[0].parameters, gravado.string());
         EXPECT_EQ(MemoTexto(), "Comando OK\r\nRelatório Salve em "_ansi + gravado.string());
     }
-    EXPECT_FALSE(fs::exists(Relatorios_() / "leitura.txt.txt"));
+    EXPECT_FALSE(fs::exists(PastaRelatorios() / "leitura.txt.txt"));
     EXPECT_TRUE(Relatorio().empty()) << "a saved reading is not shown";
 }
 
@@ -159,15 +159,15 @@ TEST_F(Relatorios, SavingOverAFileAsksFirst) {
     Clica("RbRelXBaixar");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.escolhido);
-        std::ofstream(Relatorios_() / c.existente) << "old";
+        std::ofstream(PastaRelatorios() / c.existente) << "old";
         platform::shell::ClearLaunchLog();
         Dialogs().When("LEITURA X").Press("OK");
-        Dialogs().When("Salvar como").ChooseFile((Relatorios_() / c.escolhido).string());
+        Dialogs().When("Salvar como").ChooseFile((PastaRelatorios() / c.escolhido).string());
         auto& pergunta = Dialogs().When(c.existente + " já existe"_ansi).Press(c.resposta);
         Clica("BtRelX");
         EXPECT_TRUE(pergunta.Used());
         bool substitui = c.resposta == "Sim";
-        EXPECT_EQ(ReadFile(Relatorios_() / c.existente), substitui ? Retorno() : "old");
+        EXPECT_EQ(ReadFile(PastaRelatorios() / c.existente), substitui ? Retorno() : "old");
         EXPECT_EQ(Launches().size(), substitui ? 1u : 0u);
     }
 }
@@ -177,7 +177,7 @@ TEST_F(Relatorios, CancelledSaveDialogSavesNothing) {
     Dialogs().When("LEITURA X").Press("OK");
     Dialogs().When("Salvar como").CancelFile();
     Clica("BtRelX");
-    EXPECT_TRUE(fs::is_empty(Relatorios_()));
+    EXPECT_TRUE(fs::is_empty(PastaRelatorios()));
     EXPECT_TRUE(Launches().empty());
     EXPECT_EQ(Memo(), std::vector<std::string>{"Comando OK"});
 }
@@ -196,7 +196,7 @@ TEST_F(Relatorios, RefusedReadingIsNeitherShownNorSaved) {
         EXPECT_EQ(Memo(), std::vector<std::string>{"COMANDO NÃO EFETIVADO"_ansi});
         EXPECT_EQ(form->LedCmdNaoExec->Color(), vcl::clRed);
     }
-    EXPECT_TRUE(fs::is_empty(Relatorios_()));
+    EXPECT_TRUE(fs::is_empty(PastaRelatorios()));
     EXPECT_TRUE(Launches().empty());
 }
 
@@ -443,7 +443,7 @@ protected:
         EXPECT_EQ(Relatorio(), mostra ? Mostrado("Leitura MF pela Serial") : std::vector<std::string>{});
         if (salva) {
             EXPECT_NE(aviso->SeenText().find("DOWNLOAD MF"), std::string::npos);
-            fs::path gravado = Relatorios_() / ("mf" + std::to_string(m.modo) + ".txt");
+            fs::path gravado = PastaRelatorios() / ("mf" + std::to_string(m.modo) + ".txt");
             EXPECT_EQ(ReadFile(gravado), Retorno());
             ASSERT_EQ(Launches().size(), 1u);
             EXPECT_EQ(Launches()[0].parameters, gravado.string());
