@@ -58,7 +58,7 @@ object Fcheque: TFcheque
     Transparent = True
   end
   object LbCidadeData: TLabel
-    Left = 190
+    Left = 232
     Top = 182
     Caption = 'BRASIL          , 01 de          JANEIRO    de        1999'
     Transparent = True
@@ -153,7 +153,7 @@ object Fcheque: TFcheque
     TabOrder = 7
   end
   object LbTagColCid: TLabel
-    Left = 178
+    Left = 220
     Top = 154
     Caption = 'C'
     Transparent = True
@@ -161,7 +161,7 @@ object Fcheque: TFcheque
     ParentFont = False
   end
   object MeColCid: TMaskEdit
-    Left = 190
+    Left = 232
     Top = 150
     Width = 22
     Height = 21
@@ -170,7 +170,7 @@ object Fcheque: TFcheque
     TabOrder = 8
   end
   object LbTagColDia: TLabel
-    Left = 250
+    Left = 314
     Top = 154
     Caption = 'C'
     Transparent = True
@@ -178,7 +178,7 @@ object Fcheque: TFcheque
     ParentFont = False
   end
   object MeColDia: TMaskEdit
-    Left = 262
+    Left = 326
     Top = 150
     Width = 22
     Height = 21
@@ -187,7 +187,7 @@ object Fcheque: TFcheque
     TabOrder = 9
   end
   object LbTagColMes: TLabel
-    Left = 310
+    Left = 418
     Top = 154
     Caption = 'C'
     Transparent = True
@@ -195,7 +195,7 @@ object Fcheque: TFcheque
     ParentFont = False
   end
   object MeColMes: TMaskEdit
-    Left = 322
+    Left = 430
     Top = 150
     Width = 22
     Height = 21
@@ -204,7 +204,7 @@ object Fcheque: TFcheque
     TabOrder = 10
   end
   object LbTagColAno: TLabel
-    Left = 402
+    Left = 542
     Top = 154
     Caption = 'C'
     Transparent = True
@@ -212,7 +212,7 @@ object Fcheque: TFcheque
     ParentFont = False
   end
   object MeColAno: TMaskEdit
-    Left = 414
+    Left = 554
     Top = 150
     Width = 22
     Height = 21
@@ -289,7 +289,7 @@ object Fcheque: TFcheque
     TabOrder = 15
   end
   object LbTagLinCidData: TLabel
-    Left = 150
+    Left = 188
     Top = 182
     Caption = 'L'
     Transparent = True
@@ -297,7 +297,7 @@ object Fcheque: TFcheque
     ParentFont = False
   end
   object MeLinCidData: TMaskEdit
-    Left = 162
+    Left = 198
     Top = 178
     Width = 22
     Height = 21
@@ -360,7 +360,7 @@ object Fcheque: TFcheque
     Transparent = True
   end
   object LbModelo2: TLabel
-    Left = 190
+    Left = 210
     Top = 304
     Caption = ''
     Transparent = True
@@ -374,7 +374,7 @@ object Fcheque: TFcheque
     Transparent = True
   end
   object LbModeloCheque2: TLabel
-    Left = 190
+    Left = 210
     Top = 324
     Caption = ''
     Transparent = True
