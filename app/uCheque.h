@@ -71,9 +71,6 @@ public:
     void MeNumChequeKeyPress(vcl::TObject* Sender, char& Key);
     void BtImpChequeClick(vcl::TObject* Sender);
 
-    // The program's folder as the form last took it from the main form.
-    const AnsiString& Diretorio() const { return diretorio_; }
-
 private:
     static void DescribeClass(vcl::TClassBuilder<TFcheque>& c);
     // The thirteen fields in the order of the layout's value.
@@ -84,6 +81,7 @@ private:
     // (Termica) or of the older one.
     void ProgramaMoeda(bool Termica);
 
+    // The program's folder, taken from the main form when the form shows.
     AnsiString diretorio_;
 };
 
