@@ -356,6 +356,25 @@ TEST_F(FormCheque, HorskAsksForTheBackAndPassesFifteen) {
     }
 }
 
+// QuimoFI speaks the older command set: the cheque is decoded as that printer's, the currency as the
+// journal's like on the other models of the same cheque command.
+TEST_F(FormCheque, QuimoPrintsWithTheSameCommandDecodedAsAnOlderPrinter) {
+    Impressora("[Printer]\nModel=QuimoFI\nPort=COM1\n");
+    ASSERT_EQ(app::TipoImpressora, "MATRICIAL");
+    Layout("001", kLayout);
+    MostraCheque();
+    ASSERT_EQ(cheque->LbModeloCheque2->Caption(), "QuimoFI");
+
+    Dialogs().When("DESEJA IMPRIMIR A MENSAGEM NO VERSO?").Press("Não"_ansi);
+    Imprime();
+    EXPECT_EQ(CallsSinceClear(), (std::vector<std::string>{"ProgramaMoedaSingular", "RetornoImpressoraMFD",
+                                                           "ProgramaMoedaPlural", "RetornoImpressoraMFD",
+                                                           "ImprimeChequeMFD", "RetornoImpressora"}));
+    EXPECT_EQ(Argumentos("ImprimeChequeMFD"), Amostra({"0", "15"}));
+    EXPECT_EQ(form->LbStatus->Caption(), "Ack,ST1,ST2 = 6,0,0");
+    EXPECT_EQ(Em(Grade(), 2, 60, 14), "#1.234.567,89#");
+}
+
 TEST_F(FormCheque, JelvoReadsTheCmc7BeforePrinting) {
     Impressora(Preset("cheque-printer.ini"));
     ASSERT_EQ(form->LbModelo->Caption(), "JelvoFI");
