@@ -266,6 +266,27 @@ private:
             }
             return "no line of \"" + w[1] + "\" has " + all;
         }
+        if (verb == "in-order") {
+            if (w.size() < 3) {
+                return "in-order: wrong number of arguments";
+            }
+            if (!Text(w[1], text, why)) {
+                return why;
+            }
+            std::istringstream in(text);
+            std::string l;
+            size_t next = 2;
+            while (next < w.size() && std::getline(in, l)) {
+                if (l.find(w[next]) != std::string::npos) {
+                    ++next;
+                }
+            }
+            if (next < w.size()) {
+                return "no line of \"" + w[1] + "\" has \"" + w[next] + "\"" +
+                       (next > 2 ? " after the one with \"" + w[next - 1] + "\"" : std::string());
+            }
+            return "";
+        }
         if (verb == "equals") {
             if (!count(2, 2)) {
                 return "equals: wrong number of arguments";
