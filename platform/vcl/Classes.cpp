@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/FormStream.h"
 #include "platform/win32/user.h"
 
 namespace vcl {
@@ -127,6 +128,17 @@ void TPersistent::Free() {
 void TComponent::DescribeClass(TClassBuilder<TComponent>& c) {
     c.Prop("Name", &TComponent::Name, &TComponent::SetName)
         .Prop("Tag", &TComponent::Tag, &TComponent::SetTag);
+}
+
+void TComponent::DefineProperties(TFiler* Filer) {
+    TPersistent::DefineProperties(Filer);
+    // A control's Left and Top are its own published properties and never come here.
+    Filer->DefineProperty(
+        "Left", [this](TReader& r) { designInfo_ = (designInfo_ & ~0xFFFF) | (r.ReadInteger() & 0xFFFF); },
+        nullptr, false);
+    Filer->DefineProperty(
+        "Top", [this](TReader& r) { designInfo_ = (designInfo_ & 0xFFFF) | (r.ReadInteger() << 16); },
+        nullptr, false);
 }
 
 TComponent::TComponent(TComponent* AOwner) {

@@ -161,6 +161,11 @@ public:
 
     void BeforeDestruction() override;
     AnsiString GetNamePath() const override { return name_; }
+    // Where the designer placed a component without a window (form streams keep it as Left and Top):
+    // Left in the low word, Top in the high word.
+    int32_t DesignInfo() const { return designInfo_; }
+    void SetDesignInfo(int32_t Value) { designInfo_ = Value; }
+    void DefineProperties(TFiler* Filer) override;
 
     // For the form-stream reader and designers.
     void IncludeState(TComponentStateElem Elem) { state_.Include(Elem); }
@@ -185,6 +190,7 @@ private:
     std::vector<TComponent*> freeNotifies_;
     AnsiString name_;
     int32_t tag_ = 0;
+    int32_t designInfo_ = 0;
     TComponentState state_;
     bool destructionPrepared_ = false;
 };

@@ -90,16 +90,6 @@ void TCommonDialog::DescribeClass(TClassBuilder<TCommonDialog>& c) {
         .Prop("OnClose", &TCommonDialog::OnClose);
 }
 
-void TCommonDialog::DefineProperties(TFiler* Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer->DefineProperty(
-        "Left", [this](TReader& r) { designInfo_ = (designInfo_ & ~0xFFFF) | (r.ReadInteger() & 0xFFFF); },
-        nullptr, false);
-    Filer->DefineProperty(
-        "Top", [this](TReader& r) { designInfo_ = (designInfo_ & 0xFFFF) | (r.ReadInteger() << 16); },
-        nullptr, false);
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // TOpenDialog
 

@@ -29,9 +29,6 @@ public:
     // The dialog's window while it is up.
     HWND Handle() const { return handle_; }
     virtual bool Execute() = 0;
-    // Where the designer placed the component (form streams keep it as Left and Top).
-    int32_t DesignInfo() const { return designInfo_; }
-    void DefineProperties(TFiler* Filer) override;
 
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
@@ -43,7 +40,6 @@ private:
     static void DescribeClass(TClassBuilder<TCommonDialog>& c);
     bool ctl3D_ = true;
     int helpContext_ = 0;
-    int32_t designInfo_ = 0;
 };
 
 // The open dialog. Filter is "description|pattern|description|pattern..." (patterns separated by ';');

@@ -324,14 +324,4 @@ void TCustomImageList::Assign(TPersistent* Source) {
     EndUpdate();
 }
 
-void TCustomImageList::DefineProperties(TFiler* Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer->DefineProperty(
-        "Left", [this](TReader& r) { designInfo_ = (designInfo_ & ~0xFFFF) | (r.ReadInteger() & 0xFFFF); },
-        nullptr, false);
-    Filer->DefineProperty(
-        "Top", [this](TReader& r) { designInfo_ = (designInfo_ & 0xFFFF) | (r.ReadInteger() << 16); },
-        nullptr, false);
-}
-
 } // namespace vcl

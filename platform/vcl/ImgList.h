@@ -72,8 +72,6 @@ public:
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();
     void Assign(TPersistent* Source) override;
-    void DefineProperties(TFiler* Filer) override;
-    int32_t DesignInfo() const { return designInfo_; }
 
     TNotifyEvent OnChange;
 
@@ -101,7 +99,6 @@ private:
     int updateCount_ = 0;
     bool changed_ = false;
     std::vector<TChangeLink*> links_;
-    int32_t designInfo_ = 0;
 };
 
 class TImageList : public TCustomImageList {

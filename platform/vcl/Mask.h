@@ -93,6 +93,8 @@ public:
     virtual void ValidateEdit();
     // Brings back the text the edit had when it took the focus.
     void Reset();
+    // Empties every position; the literals stay.
+    void Clear() override { SetText(AnsiString()); }
 
 protected:
     void CreateWnd() override;

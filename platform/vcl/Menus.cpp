@@ -747,16 +747,6 @@ void TMenu::BeforeDestruction() {
     TComponent::BeforeDestruction();
 }
 
-void TMenu::DefineProperties(TFiler* Filer) {
-    TComponent::DefineProperties(Filer);
-    Filer->DefineProperty(
-        "Left", [this](TReader& r) { designInfo_ = (designInfo_ & ~0xFFFF) | (r.ReadInteger() & 0xFFFF); },
-        nullptr, false);
-    Filer->DefineProperty(
-        "Top", [this](TReader& r) { designInfo_ = (designInfo_ & 0xFFFF) | (r.ReadInteger() << 16); },
-        nullptr, false);
-}
-
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == images_)

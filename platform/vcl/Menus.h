@@ -188,7 +188,6 @@ public:
     // The window that gets the menu's messages (the form of a main menu; popup menus share one).
     HWND WindowHandle() const { return windowHandle_; }
     void SetWindowHandle(HWND Value) { windowHandle_ = Value; }
-    int32_t DesignInfo() const { return designInfo_; }
 
     TMenuItem* FindItem(uintptr_t Value, TFindItemKind Kind);
     // Clicks the item with this command; false when the menu has none.
@@ -199,7 +198,6 @@ public:
     // (true) or not the menu's.
     bool HandleMenuMessage(TMessage& Message);
 
-    void DefineProperties(TFiler* Filer) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TNotifyEvent OnChange;
@@ -217,7 +215,6 @@ private:
     bool ownerDraw_ = false;
     TCustomImageList* images_ = nullptr;
     HWND windowHandle_ = nullptr;
-    int32_t designInfo_ = 0;
 };
 
 class TMainMenu : public TMenu {

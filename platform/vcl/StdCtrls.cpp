@@ -779,10 +779,10 @@ public:
         } else if (Index > 0) {
             start = LineIndex(Index - 1);
             start += LineLength(start);
-            line = "\r\n" + S;
-        } else {
+            line = "\r\n" + S + BreakToKeep(Index, S);
+        } else { // the text is empty
             start = 0;
-            line = S;
+            line = S.empty() ? AnsiString("\r\n") : S;
         }
         Replace(start, start, line);
     }
@@ -791,13 +791,19 @@ public:
         if (Index < 0 || Index >= GetCount())
             Error("List index out of bounds (%d)", Index);
         int start = LineIndex(Index);
-        Replace(start, start + LineLength(start), S);
+        Replace(start, start + LineLength(start), S + BreakToKeep(Index + 1, S));
     }
 
     void SetText(const AnsiString& Text) override { memo_->SetText(Text); }
 
 private:
     bool Live() const { return memo_->HandleAllocated(); }
+
+    // An empty last line after the final line break is not a line (a text ending in a break has no
+    // extra line), so an empty line written at the end needs a break after it to count.
+    AnsiString BreakToKeep(int Next, const AnsiString& S) const {
+        return S.empty() && LineIndex(Next) < 0 ? AnsiString("\r\n") : AnsiString();
+    }
 
     static size_t LineStart(const AnsiString& text, int index) {
         size_t pos = 0;

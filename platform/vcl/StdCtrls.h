@@ -217,7 +217,7 @@ public:
     AnsiString SelText() const;
     void SetSelText(const AnsiString& Value);
 
-    void Clear();
+    virtual void Clear();
     void ClearSelection();
     void SelectAll();
     void CopyToClipboard();

@@ -57,6 +57,7 @@ public:
         g_loaded.push_back(Name().c_str());
     }
     void DefineProperties(TFiler* filer) override {
+        TComponent::DefineProperties(filer);
         filer->DefineBinaryProperty(
             "Blob",
             [this](TStream& s) {
@@ -262,10 +263,13 @@ std::string FullStream() {
       end>
     Blob = {00FF10}
     Numbers = (3 -4 $10)
+    Top = 40
   end
   object Timer1: TTimer
     Interval = 250
     OnTimer = Timer1Timer
+    Left = 264
+    Top = 16
   end
 end
 )";
@@ -346,6 +350,9 @@ TEST_F(FormStream, FormIsBuiltFromItsStreamWithEveryKindOfValue) {
     EXPECT_EQ(thing->Blob, std::string("\x00\xFF\x10", 3));
     EXPECT_EQ(thing->Numbers, (std::vector<int32_t>{3, -4, 16}));
     EXPECT_EQ(form->Timer1->Interval(), 250u);
+    // Components without a window keep where the designer placed them.
+    EXPECT_EQ(form->Timer1->DesignInfo(), 264 | 16 << 16);
+    EXPECT_EQ(thing->DesignInfo(), 40 << 16);
 
     EXPECT_EQ(g_loaded, (std::vector<std::string>{"StreamForm", "Thing1"}))
         << "the form first, then in creation order";

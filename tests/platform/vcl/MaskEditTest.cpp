@@ -207,6 +207,33 @@ TEST_F(MaskEdit, RemovingTheMaskKeepsTheTextAsPlainText) {
     EXPECT_EQ(edit->Text(), "  /  /  ");
 }
 
+TEST_F(MaskEdit, ClearingEmptiesThePositionsAndKeepsTheLiterals) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* editText;
+        const char* text;
+    } cases[] = {
+        {"99,99%;1;_", "1800", "__,__%", "  ,  %"},
+        {"99,99%;0; ", "1800", "  ,  %", "    "},
+        {"", "18,00%", "", ""},
+    };
+    ShowAndFocus(edit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        edit->SetEditMask("");
+        edit->SetText("");
+        edit->SetEditMask(c.mask);
+        Type(c.typed);
+        TCustomEdit* plain = edit; // as any edit is cleared
+        plain->Clear();
+        EXPECT_EQ(edit->EditText(), c.editText);
+        EXPECT_EQ(edit->Text(), c.text);
+        EXPECT_EQ(WindowText(edit->Handle()), c.editText);
+        EXPECT_EQ(edit->SelStart(), 0);
+    }
+}
+
 TEST_F(MaskEdit, AMaskEditIsBuiltFromAFormStream) {
     ReadComponentFromText(R"(object FRelatorios: TForm
   object MeTaxa: TMaskEdit

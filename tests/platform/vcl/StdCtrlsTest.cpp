@@ -275,6 +275,58 @@ TEST_F(StdControls, MemoLinesAreALiveListOverTheWindow) {
     EXPECT_EQ(lines->Strings(0), "kept");
 }
 
+// A table with unfilled slots (tax rates not programmed) shows them as empty lines, in place.
+TEST_F(StdControls, AMemoKeepsEmptyLinesWhereverTheyAreAdded) {
+    auto* memo = Add<TMemo>("MemoAliquota", 20, 20);
+    memo->SetWordWrap(false);
+    TStrings* lines = memo->Lines();
+    const std::vector<std::vector<std::string>> cases = {
+        {""}, {"", "x"}, {"", ""}, {"a", ""}, {"a", "", "b"}, {"a", "", ""}, {"", "a", "", "", "b", ""},
+    };
+    auto contents = [&] {
+        std::vector<std::string> got;
+        for (int i = 0; i < lines->Count(); ++i)
+            got.push_back(lines->Strings(i));
+        return got;
+    };
+    for (bool live : {false, true}) {
+        if (live)
+            ShowForm();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(c) + (live ? " with a window" : " without a window"));
+            lines->Clear();
+            for (const std::string& line : c)
+                lines->Add(line);
+            EXPECT_EQ(contents(), c);
+            EXPECT_EQ(memo->HandleAllocated(), live);
+
+            AnsiString text = lines->Text();
+            lines->Clear();
+            lines->SetText(text);
+            EXPECT_EQ(contents(), c) << "the text reads back as the same lines";
+
+            TStringList copy;
+            for (const std::string& line : c)
+                copy.Add(line);
+            lines->Clear();
+            memo->SetLines(&copy);
+            EXPECT_EQ(contents(), c) << "assigned";
+        }
+
+        // Emptying the last line, or inserting empty lines, keeps every line.
+        lines->Clear();
+        lines->Add("a");
+        lines->Add("b");
+        lines->Put(1, "");
+        lines->Insert(0, "");
+        lines->Insert(2, "");
+        EXPECT_EQ(contents(), (std::vector<std::string>{"", "a", "", ""}));
+        lines->Delete(3);
+        lines->Delete(0);
+        EXPECT_EQ(contents(), (std::vector<std::string>{"a", ""}));
+    }
+}
+
 TEST_F(StdControls, AMemoTakesReturnsUnlessToldNotToAndThenTheDefaultButtonGetsThem) {
     auto* memo = Add<TMemo>("Memo1", 20, 20);
     memo->Lines()->Clear();
