@@ -64,10 +64,7 @@ protected:
     }
     // The text typed into an edit from its first position (what was there before is replaced).
     void Digita(vcl::TCustomEdit* edit, const std::string& texto) {
-        if (auto* mascara = dynamic_cast<vcl::TMaskEdit*>(edit))
-            mascara->SetText("");
-        else
-            edit->Clear();
+        edit->Clear();
         edit->SetFocus();
         RunUntilIdle();
         PressKeys("Home");
@@ -96,6 +93,13 @@ protected:
         }
         while (!linhas.empty() && linhas.back().empty())
             linhas.pop_back();
+        return linhas;
+    }
+    // Every line of a memo, the empty ones at the end included.
+    static std::vector<std::string> TodasAsLinhas(vcl::TMemo* memo) {
+        std::vector<std::string> linhas;
+        for (int i = 0; i < memo->Lines()->Count(); ++i)
+            linhas.push_back(memo->Lines()->Strings(i));
         return linhas;
     }
     bool Contem(vcl::TMemo* memo, const std::string& linha) const {
@@ -341,6 +345,9 @@ TEST_P(ConfigPorImpressora, ATaxRateIsProgrammedAndReadBack) {
         {"0275", form->RbServico, "\"0275\", 1", "07 - 02,75% ISS",
          "Alíquota 02,75% Cadastrada com Sucesso !"_ansi},
     };
+    // The blank line the program puts first, then the sixteen slots (the empty ones as empty lines).
+    std::vector<std::string> tabela = {" ",           "01 - 18,00%", "02 - 12,00%",
+                                       "03 - 07,00%", "04 - 25,00%", "05 - 05,00% ISS"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.teclas);
         Digita(form->MeAliquota, c.teclas);
@@ -353,10 +360,10 @@ TEST_P(ConfigPorImpressora, ATaxRateIsProgrammedAndReadBack) {
         EXPECT_EQ(CallsSinceClear(), (Calls_t{"ProgramaAliquota", st, "RetornoAliquotas", st,
                                               "VerificaIndiceAliquotasIss", st}));
         EXPECT_EQ(Argumentos("ProgramaAliquota"), c.argumentos);
-        std::vector<std::string> tabela = Lines(form->MemoAliquota->Lines());
-        ASSERT_FALSE(tabela.empty());
-        EXPECT_EQ(tabela[0], " ");
-        EXPECT_TRUE(Contem(form->MemoAliquota, c.linha));
+        tabela.push_back(c.linha);
+        std::vector<std::string> esperada = tabela;
+        esperada.resize(17);
+        EXPECT_EQ(TodasAsLinhas(form->MemoAliquota), esperada);
         EXPECT_EQ(form->MeAliquota->Text(), "  ,  %");
         EXPECT_EQ(form->MeAliquota->Color(), vcl::clRed);
         EXPECT_EQ(form->ActiveControl(), form->MeAliquota);

@@ -34,7 +34,7 @@ inline std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A memo's lines. A memo does not count an empty last line, so empty lines at the end are left out.
+// A memo's lines without the empty ones at the end (the unfilled slots of a table).
 inline std::vector<std::string> Lines(vcl::TStrings* strings) {
     std::vector<std::string> lines;
     for (int i = 0; i < strings->Count(); ++i)

@@ -254,11 +254,9 @@ TEST_F(Deteccao, IssRatesAreMarkedAndAPendingReductionStaysInSight) {
         "Out.VerificaIndiceAliquotasIss=02,04,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n");
     Localiza();
     // Empty slots are empty lines; the entries keep their numbers.
-    std::vector<std::string> aliquotas;
-    for (const std::string& l : Lines(form->MemoAliquota->Lines()))
-        if (!l.empty())
-            aliquotas.push_back(l);
-    EXPECT_EQ(aliquotas, (std::vector<std::string>{"01 - 18,00%", "02 - 05,00% ISS", "04 - 12,00% ISS"}));
+    ASSERT_EQ(form->MemoAliquota->Lines()->Count(), 16);
+    EXPECT_EQ(Lines(form->MemoAliquota->Lines()),
+              (std::vector<std::string>{"01 - 18,00%", "02 - 05,00% ISS", "", "04 - 12,00% ISS"}));
     EXPECT_EQ(Lines(form->MemoSt3->Lines()).back(), "REDUÇÃO PENDENTE!!!"_ansi);
 }
 
