@@ -281,8 +281,17 @@ Outcome Launch(LaunchRecord& r, bool documentsAllowed, pid_t* pidOut) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    // An automation script drives the program it was given to; a program started from it would run the
+    // same script against its own windows.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "PLATFORM_AUTOMATION=", 20) != 0) {
+            envp.push_back(*e);
+        }
+    }
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {

@@ -173,6 +173,28 @@ TEST_F(ShellTest, ALaunchReallyStartsTheProcessWhenAsked) {
     EXPECT_TRUE(fs::exists(marker));
 }
 
+TEST_F(ShellTest, AStartedProgramInheritsTheEnvironmentButNotTheAutomationScript) {
+    const std::string marker = dir_ + "/ambiente.txt";
+    Make("ambiente.bat",
+         "echo \"${LANCAR_TESTE-nenhum} ${PLATFORM_AUTOMATION-nenhum}\" > '" + marker + ".tmp' && mv '" +
+             marker + ".tmp' '" + marker + "'\n",
+         false);
+    ::setenv("LANCAR_TESTE", "herdado", 1);
+    ::setenv("PLATFORM_AUTOMATION", (dir_ + "/roteiro.txt").c_str(), 1);
+    platform::shell::SetRecordOnly(false);
+    EXPECT_GT(Result(ShellExecuteA(nullptr, nullptr, (dir_ + "/ambiente.bat").c_str(), "", nullptr, SW_HIDE)),
+              32);
+    platform::shell::SetRecordOnly(true);
+    ::unsetenv("PLATFORM_AUTOMATION");
+    ::unsetenv("LANCAR_TESTE");
+    for (int i = 0; i < 1000 && !fs::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string seen;
+    std::getline(std::ifstream(marker), seen);
+    EXPECT_EQ(seen, "herdado nenhum");
+}
+
 TEST_F(ShellTest, ShellNamespaceHasAnAllocatorAndAnEmptyDesktop) {
     EXPECT_EQ(OleInitialize(nullptr), S_OK);
     EXPECT_EQ(CoInitialize(nullptr), S_OK);
