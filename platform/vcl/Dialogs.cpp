@@ -141,24 +141,15 @@ bool TOpenDialog::Execute() {
         if (options_.Contains(TOpenOption(i)))
             ofn.Flags |= kOptionFlags[i];
 
-    HWND active = GetActiveWindow();
-    std::vector<HWND> windows = detail::DisableTaskWindows(nullptr);
     bool ok = false;
-    try {
+    {
+        detail::TTaskWindowsDisabled disabled;
         if (OnShow)
             OnShow(this);
         ok = RunDialog(&ofn);
         if (OnClose)
             OnClose(this);
-    } catch (...) {
-        detail::EnableTaskWindows(windows);
-        if (active != nullptr && IsWindow(active))
-            SetActiveWindow(active);
-        throw;
     }
-    detail::EnableTaskWindows(windows);
-    if (active != nullptr && IsWindow(active))
-        SetActiveWindow(active);
     if (!ok)
         return false;
 

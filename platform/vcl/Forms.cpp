@@ -79,6 +79,15 @@ std::vector<HWND> DisableTaskWindows(HWND Except) {
     return ctx.list;
 }
 
+TTaskWindowsDisabled::TTaskWindowsDisabled()
+    : active_(GetActiveWindow()), windows_(DisableTaskWindows(nullptr)) {}
+
+TTaskWindowsDisabled::~TTaskWindowsDisabled() {
+    EnableTaskWindows(windows_);
+    if (active_ != nullptr && IsWindow(active_))
+        SetActiveWindow(active_);
+}
+
 void EnableTaskWindows(const std::vector<HWND>& Windows) {
     for (HWND w : Windows)
         if (IsWindow(w))
@@ -1484,29 +1493,18 @@ void TApplication::ShowException(Exception* E) {
 }
 
 int TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) {
-    HWND active = GetActiveWindow();
-    std::vector<HWND> windows = detail::DisableTaskWindows(nullptr);
+    detail::TTaskWindowsDisabled disabled;
     int result = 0;
-    try {
-        if (detail::MessageBoxHook) {
-            result = detail::MessageBoxHook(handle_, Text, Caption, Flags);
-        } else {
+    if (detail::MessageBoxHook) {
+        result = detail::MessageBoxHook(handle_, Text, Caption, Flags);
+    } else {
 #if __has_include("platform/win32/dialogs.h")
-            result = ::MessageBoxA(handle_, Text, Caption, Flags);
+        result = ::MessageBoxA(handle_, Text, Caption, Flags);
 #else
-            std::fprintf(stderr, "%s: %s\n", Caption ? Caption : "", Text ? Text : "");
-            result = 1; // IDOK
+        std::fprintf(stderr, "%s: %s\n", Caption ? Caption : "", Text ? Text : "");
+        result = 1; // IDOK
 #endif
-        }
-    } catch (...) {
-        detail::EnableTaskWindows(windows);
-        if (active != nullptr && IsWindow(active))
-            SetActiveWindow(active);
-        throw;
     }
-    detail::EnableTaskWindows(windows);
-    if (active != nullptr && IsWindow(active))
-        SetActiveWindow(active);
     return result;
 }
 

@@ -498,6 +498,19 @@ extern std::function<bool(TComponent* Menu, TMessage& Message)> MenuMessageHook;
 // Disables every visible, enabled top-level window of the thread but `Except`; the list re-enables them.
 std::vector<HWND> DisableTaskWindows(HWND Except);
 void EnableTaskWindows(const std::vector<HWND>& Windows);
+// For a box or dialog of the program: the other windows disabled while it lives, enabled again and the
+// window active before activated again when it ends, however it ends.
+class TTaskWindowsDisabled {
+public:
+    TTaskWindowsDisabled();
+    ~TTaskWindowsDisabled();
+    TTaskWindowsDisabled(const TTaskWindowsDisabled&) = delete;
+    TTaskWindowsDisabled& operator=(const TTaskWindowsDisabled&) = delete;
+
+private:
+    HWND active_;
+    std::vector<HWND> windows_;
+};
 } // namespace detail
 
 template <class T> void TApplication::CreateForm(T*& Reference) {
