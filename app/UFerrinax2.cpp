@@ -341,4 +341,26 @@ void TFPrincipal::DescribeClass(vcl::TClassBuilder<TFPrincipal>& c) {
 #undef FIELD
 #undef METHOD
 
+TDialogoArquivo::TDialogoArquivo(vcl::TOpenDialog* Dialogo, const AnsiString& Filtro,
+                                 const AnsiString& Extensao, vcl::TOpenOptions Opcoes, bool LimpaNome)
+    : dialogo_(Dialogo), filtro_(Dialogo->Filter()), extensao_(Dialogo->DefaultExt()),
+      opcoes_(Dialogo->Options()) {
+    dialogo_->SetInitialDir(DiretorioAplicacao + "Relatorios");
+    if (LimpaNome)
+        dialogo_->SetFileName("");
+    dialogo_->SetFilter(Filtro);
+    dialogo_->SetDefaultExt(Extensao);
+    dialogo_->SetOptions(opcoes_ + Opcoes);
+}
+
+TDialogoArquivo::~TDialogoArquivo() {
+    dialogo_->SetFilter(filtro_);
+    dialogo_->SetDefaultExt(extensao_);
+    dialogo_->SetOptions(opcoes_);
+}
+
+AnsiString TDialogoArquivo::Executa() {
+    return dialogo_->Execute() ? dialogo_->FileName() : AnsiString();
+}
+
 } // namespace app

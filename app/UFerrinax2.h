@@ -100,6 +100,27 @@ namespace detail {
 extern AnsiString PastaDoPrograma;
 } // namespace detail
 
+// One of the form's file dialogs set up for one command, in the reports folder, and given back as it was
+// when the command is done, since the panels share the dialogs. LimpaNome drops a name left from another
+// choice.
+class TDialogoArquivo {
+public:
+    TDialogoArquivo(vcl::TOpenDialog* Dialogo, const AnsiString& Filtro, const AnsiString& Extensao,
+                    vcl::TOpenOptions Opcoes, bool LimpaNome = true);
+    ~TDialogoArquivo();
+    TDialogoArquivo(const TDialogoArquivo&) = delete;
+    TDialogoArquivo& operator=(const TDialogoArquivo&) = delete;
+
+    // The chosen name, or "" when the dialog was cancelled.
+    AnsiString Executa();
+
+private:
+    vcl::TOpenDialog* dialogo_;
+    AnsiString filtro_;
+    AnsiString extensao_;
+    vcl::TOpenOptions opcoes_;
+};
+
 // ---- The range of a report (fiscal memory, electronic journal): two mask edits, green while what they
 // hold can be sent and red while not (UFerrinax2_Faixa.cpp). The panel's radio buttons say the kind.
 

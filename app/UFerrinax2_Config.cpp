@@ -33,12 +33,6 @@ void LimpaEFoca(vcl::TCustomEdit* Edit) {
     Edit->SetFocus();
 }
 
-// Emptied through its mask, so that the edit shows its empty positions.
-void LimpaEFoca(vcl::TMaskEdit* Edit) {
-    Edit->SetText(AnsiString());
-    Edit->SetFocus();
-}
-
 // The four digits of a rate typed as "99,99%" (blanks where nothing was typed).
 AnsiString DigitosAliquota(const AnsiString& Texto) {
     return vcl::Copy(Texto, 1, 2) + vcl::Copy(Texto, 4, 2);

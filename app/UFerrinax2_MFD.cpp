@@ -97,38 +97,6 @@ AnsiString PastaRelatorios() {
     return DiretorioAplicacao + "Relatorios";
 }
 
-// A dialog set up for one command and given back as it was, since other commands share it.
-class TDialogoArquivo {
-public:
-    TDialogoArquivo(vcl::TOpenDialog* Dialogo, const AnsiString& Filtro, const AnsiString& Extensao,
-                    vcl::TOpenOptions Opcoes)
-        : dialogo_(Dialogo), filtro_(Dialogo->Filter()), extensao_(Dialogo->DefaultExt()),
-          opcoes_(Dialogo->Options()) {
-        dialogo_->SetInitialDir(PastaRelatorios());
-        // A name left from another command would name another folder and kind of file.
-        dialogo_->SetFileName("");
-        dialogo_->SetFilter(Filtro);
-        dialogo_->SetDefaultExt(Extensao);
-        dialogo_->SetOptions(opcoes_ + Opcoes);
-    }
-    ~TDialogoArquivo() {
-        dialogo_->SetFilter(filtro_);
-        dialogo_->SetDefaultExt(extensao_);
-        dialogo_->SetOptions(opcoes_);
-    }
-    TDialogoArquivo(const TDialogoArquivo&) = delete;
-    TDialogoArquivo& operator=(const TDialogoArquivo&) = delete;
-
-    // The chosen name, or "" when the dialog was cancelled.
-    AnsiString Executa() { return dialogo_->Execute() ? dialogo_->FileName() : AnsiString(); }
-
-private:
-    vcl::TOpenDialog* dialogo_;
-    AnsiString filtro_;
-    AnsiString extensao_;
-    vcl::TOpenOptions opcoes_;
-};
-
 // The download a report is made from, or "" when none was chosen.
 AnsiString EscolheDownload(TFPrincipal* Form) {
     TDialogoArquivo dialogo(Form->OpenDialog1, kFiltroMfd, "",

@@ -41,47 +41,17 @@ void MostraLeitura(TFPrincipal* Form, const AnsiString& Titulo) {
     Form->MemoSt3->Repaint();
 }
 
-// SaveDialog1 is shared with the journal panel: the extension and the overwrite prompt hold for this
-// save only.
-class TDialogoTexto {
-public:
-    explicit TDialogoTexto(vcl::TSaveDialog* Dialogo)
-        : dialogo_(Dialogo), extensao_(Dialogo->DefaultExt()), opcoes_(Dialogo->Options()) {
-        dialogo_->SetDefaultExt("txt");
-        dialogo_->SetOptions(opcoes_ + vcl::TOpenOptions{vcl::ofOverwritePrompt});
-    }
-    ~TDialogoTexto() {
-        dialogo_->SetDefaultExt(extensao_);
-        dialogo_->SetOptions(opcoes_);
-    }
-    TDialogoTexto(const TDialogoTexto&) = delete;
-    TDialogoTexto& operator=(const TDialogoTexto&) = delete;
-
-private:
-    vcl::TSaveDialog* dialogo_;
-    AnsiString extensao_;
-    vcl::TOpenOptions opcoes_;
-};
-
 // A serial reading copied where the user chooses, as a ".txt" file, and opened in Notepad.
 void SalvaLeitura(TFPrincipal* Form, const AnsiString& Aviso, const AnsiString& Titulo, bool LimpaNome) {
-    vcl::TSaveDialog* dialogo = Form->SaveDialog1;
-    dialogo->SetInitialDir(DiretorioAplicacao + "Relatorios");
-    dialogo->SetFilter("Arquivo Texto|*.txt");
-    if (LimpaNome)
-        dialogo->SetFileName("");
     Informa(Aviso, Titulo);
-    bool escolhido;
-    {
-        TDialogoTexto texto(dialogo);
-        escolhido = dialogo->Execute();
-    }
-    if (!escolhido)
+    AnsiString nome = TDialogoArquivo(Form->SaveDialog1, "Arquivo Texto|*.txt", "txt",
+                                      vcl::TOpenOptions{vcl::ofOverwritePrompt}, LimpaNome)
+                          .Executa();
+    if (nome.empty())
         return;
 
     // The dialog adds ".txt" to a name without extension and asks before replacing that file; a name
     // with another extension gets ".txt" here, and the question too.
-    AnsiString nome = dialogo->FileName();
     if (!vcl::SameText(vcl::ExtractFileExt(nome), ".txt")) {
         nome += ".txt";
         if (vcl::FileExists(nome)) {
