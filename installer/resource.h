@@ -1,7 +1,7 @@
 // Portlift's resource and command numbers.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 constexpr UINT IDD_ABOUTBOX = 100;        // DIALOG: the about box
 constexpr UINT IDS_ABOUTBOX = 101;        // STRING: the window menu's about item

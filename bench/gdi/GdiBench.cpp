@@ -1,7 +1,7 @@
 // GDI against memcpy: each benchmark also times a memcpy of the bytes it writes, in the same run, and
 // reports its own time as a multiple of that ("x_memcpy"). The sizes are the program's main form
 // (733x549) and a button glyph (32x32).
-#include "platform/win32/gdi_internal.h"
+#include "platform/win32/gdi/gdi_internal.h"
 #include "platform/win32/win32.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #include "platform/display/Inspect.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Clock.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/host.h"
 
 #include <cstdio>
 #include <cstdlib>

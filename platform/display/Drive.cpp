@@ -1,6 +1,6 @@
 #include "platform/display/Drive.h"
 
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/host.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // drags, key combinations and typing. Each call only queues the input; the message loop delivers it.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "platform/display/Drive.h"
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/user.h"
+#include "platform/win32/user/user.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the screen. Used by the automation channel and by the test support.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 #include <string>
 #include <utility>

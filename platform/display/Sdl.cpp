@@ -5,7 +5,7 @@
 #include "platform/display/Display.h"
 #include "platform/display/SdlInput.h"
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/host.h"
 
 #include <SDL.h>
 

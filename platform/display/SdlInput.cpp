@@ -3,7 +3,7 @@
 #include "platform/display/SdlInput.h"
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/messages.h"
+#include "platform/win32/user/messages.h"
 
 #include <algorithm>
 #include <cstring>

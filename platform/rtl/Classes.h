@@ -8,7 +8,7 @@
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/System.h"
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 namespace vcl {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 // The value of `lpKeyName`, or `lpDefault` (trailing blanks removed) when absent. A NULL section lists
 // the section names and a NULL key the section's keys, each ended by NUL, the list by a second NUL.

@@ -3,7 +3,7 @@
 #include "platform/display/Drive.h"
 #include "platform/display/Inspect.h"
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // goes on), and so does a responder that was never used.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "platform/display/Drive.h"
 #include "platform/testing/PlatformTest.h"
-#include "platform/win32/user.h"
+#include "platform/win32/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/display/Inspect.h"
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // (nothing is really started under the test fixture) and the sounds it played.
 #pragma once
 
-#include "platform/win32/mmsystem.h"
-#include "platform/win32/shellapi.h"
+#include "platform/win32/shell/mmsystem.h"
+#include "platform/win32/shell/shellapi.h"
 
 #include <vector>
 

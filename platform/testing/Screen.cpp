@@ -1,6 +1,6 @@
 #include "platform/testing/Screen.h"
 
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 
 #include <algorithm>
 #include <cstdio>

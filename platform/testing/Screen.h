@@ -5,7 +5,7 @@
 // from what the test produced instead of comparing.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A message spy: the ordered log of what a window's procedure receives and answers.
 #pragma once
 
-#include "platform/win32/user.h"
+#include "platform/win32/user/user.h"
 
 #include <initializer_list>
 #include <vector>

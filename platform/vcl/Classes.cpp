@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/FormStream.h"
-#include "platform/win32/user.h"
+#include "platform/win32/user/user.h"
 
 namespace vcl {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/rtl/Paths.h"
-#include "platform/win32/commctrl.h"
+#include "platform/win32/controls/commctrl.h"
 
 namespace vcl {
 

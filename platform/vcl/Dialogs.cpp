@@ -8,8 +8,8 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win32/commdlg.h"
-#include "platform/win32/dialogs.h"
+#include "platform/win32/dialogs/commdlg.h"
+#include "platform/win32/dialogs/dialogs.h"
 
 namespace vcl {
 

@@ -9,7 +9,7 @@
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormStream.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 
 namespace vcl {
 
@@ -1498,7 +1498,7 @@ int TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) 
     if (detail::MessageBoxHook) {
         result = detail::MessageBoxHook(handle_, Text, Caption, Flags);
     } else {
-#if __has_include("platform/win32/dialogs.h")
+#if __has_include("platform/win32/dialogs/dialogs.h")
         result = ::MessageBoxA(handle_, Text, Caption, Flags);
 #else
         std::fprintf(stderr, "%s: %s\n", Caption ? Caption : "", Text ? Text : "");

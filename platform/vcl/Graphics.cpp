@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/vcl/Jpeg.h"
-#include "platform/win32/gdi_image.h"
-#include "platform/win32/user.h"
+#include "platform/win32/gdi/gdi_image.h"
+#include "platform/win32/user/user.h"
 
 namespace vcl {
 

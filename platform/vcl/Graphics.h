@@ -22,7 +22,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Types.h"
-#include "platform/win32/gdi.h"
+#include "platform/win32/gdi/gdi.h"
 
 namespace vcl {
 

@@ -7,7 +7,7 @@
 
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/win32/commctrl.h"
+#include "platform/win32/controls/commctrl.h"
 
 namespace vcl {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win32/controls.h"
+#include "platform/win32/controls/controls.h"
 
 namespace vcl {
 

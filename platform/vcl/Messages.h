@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/user.h"
+#include "platform/win32/user/user.h"
 
 namespace vcl {
 

@@ -3,7 +3,7 @@
 // Win32 names (left, top, right, bottom; x, y; cx, cy). Right and bottom edges are exclusive.
 #pragma once
 
-#include "platform/win32/wintypes.h"
+#include "platform/rtl/wintypes.h"
 
 namespace vcl {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/win32/gdi.h"
-#include "platform/win32/gdi_image.h"
+#include "platform/win32/gdi/gdi.h"
+#include "platform/win32/gdi/gdi_image.h"
 
 namespace {
 

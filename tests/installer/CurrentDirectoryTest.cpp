@@ -4,7 +4,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/win32/kernel.h"
+#include "platform/win32/kernel/kernel.h"
 #include "tests/platform/rtl/TempDir.h"
 
 namespace {

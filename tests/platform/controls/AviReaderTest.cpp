@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/win32/commctrl.h"
+#include "platform/win32/controls/commctrl.h"
 #include "tests/platform/controls/AviBuilder.h"
 
 using namespace avitest;

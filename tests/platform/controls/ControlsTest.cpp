@@ -1,6 +1,6 @@
 #include "tests/platform/controls/ControlsTest.h"
 
-#include "platform/win32/gdi_internal.h"
+#include "platform/win32/gdi/gdi_internal.h"
 
 #include <cstring>
 

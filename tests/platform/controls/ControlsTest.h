@@ -5,7 +5,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/testing/PlatformTest.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/display/SdlInput.h"
-#include "platform/win32/messages.h"
+#include "platform/win32/user/messages.h"
 
 #include <gtest/gtest.h>
 

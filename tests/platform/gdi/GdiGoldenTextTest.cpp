@@ -4,7 +4,7 @@
 #include "GdiTestUtil.h"
 
 #include "platform/rtl/AnsiString.h"
-#include "platform/win32/gdi_font.h"
+#include "platform/win32/gdi/gdi_font.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include "ImageFiles.h"
 
 #include "platform/rtl/Resources.h"
-#include "platform/win32/gdi_image.h"
+#include "platform/win32/gdi/gdi_image.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The row kernels are written for the compiler to vectorise; each must agree with a plain per-pixel loop
 // on random data, at every length (vector bodies and their remainders) and alignment.
-#include "platform/win32/gdi_private.h"
+#include "platform/win32/gdi/gdi_private.h"
 
 #include <gtest/gtest.h>
 

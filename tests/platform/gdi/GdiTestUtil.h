@@ -2,7 +2,7 @@
 // pixel, so a test states exactly which pixels a call must touch.
 #pragma once
 
-#include "platform/win32/gdi_internal.h"
+#include "platform/win32/gdi/gdi_internal.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "platform/display/Display.h"
 #include "platform/rtl/Clock.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest-spi.h>

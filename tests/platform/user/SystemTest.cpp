@@ -3,7 +3,7 @@
 // name and command line, and the system cursors.
 #include "UserTest.h"
 
-#include "platform/win32/kernel.h"
+#include "platform/win32/kernel/kernel.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/rtl/Clock.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 #include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "platform/win32/commdlg.h"
+#include "platform/win32/dialogs/commdlg.h"
 
 using namespace vcl;
 using platform::testing::Advance;

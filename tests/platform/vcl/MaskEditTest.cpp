@@ -4,7 +4,7 @@
 #include "platform/vcl/FormStream.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mask.h"
-#include "platform/win32/controls.h"
+#include "platform/win32/controls/controls.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/vcl/Forms.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 
 namespace vcltest {
 

@@ -1,0 +1,1021 @@
+// The screen surface, visible and update regions, painting, device contexts and layered windows.
+#include "platform/win32/kernel/kernel.h"
+#include "platform/win32/user/backend.h"
+#include "platform/win32/user/user_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::user {
+namespace {
+
+struct Screen {
+    gdi::Surface surface;
+    std::vector<uint8_t> pixels;
+    RECT damage = {0, 0, 0, 0};
+    bool layeredPresent = true;
+};
+
+Screen& S() {
+    static Screen s;
+    if (!s.surface.bits) {
+        int w, h;
+        ScreenSize(w, h);
+        s.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+        s.surface.width = w;
+        s.surface.height = h;
+        s.surface.stride = w * 4;
+        s.surface.bits = s.pixels.data();
+        s.surface.damaged = [](const RECT& r) {
+            RECT& d = S().damage;
+            UnionRect(&d, &d, &r);
+            NoteScreenDamage(r);
+        };
+    }
+    return s;
+}
+
+struct LiveDC {
+    HDC dc;
+    HWND hwnd;
+    bool windowDC;
+    bool clipChildren;
+    bool clipSiblings;
+    bool hasExtra;
+    bool exclude;
+    gdi::Region extra; // screen coordinates
+};
+
+std::vector<LiveDC>& LiveDCs() {
+    static std::vector<LiveDC> v;
+    return v;
+}
+
+} // namespace
+
+gdi::Surface& ScreenSurface() {
+    return S().surface;
+}
+
+RECT WorkArea() {
+    const Profile& p = SystemProfile();
+    if (!IsRectEmpty(&p.workArea)) {
+        return p.workArea;
+    }
+    const gdi::Surface& s = ScreenSurface();
+    return {0, 0, s.width, std::max(0, s.height - p.taskbarHeight)};
+}
+
+void SetLayeredCapability(bool present) {
+    S().layeredPresent = present;
+}
+bool LayeredCapability() {
+    return S().layeredPresent;
+}
+
+namespace detail {
+
+bool IsLayeredShown(const Window* w) {
+    return IsTopLevel(w) && (w->exStyle & WS_EX_LAYERED) && (w->layered.attributesSet || w->layered.imageSet);
+}
+
+namespace {
+
+Window* LayeredRoot(const Window* w) {
+    Window* top = TopLevelOf(const_cast<Window*>(w));
+    return top && top != Desktop() && (top->exStyle & WS_EX_LAYERED) ? top : nullptr;
+}
+
+gdi::Region WindowShape(const Window* w) {
+    RECT r = ScreenWindowRect(w);
+    gdi::Region rgn(r);
+    if (w->region) {
+        if (gdi::Region* shape = gdi::RegionOf(w->region)) {
+            gdi::Region moved = *shape;
+            moved.Offset(r.left, r.top);
+            rgn = rgn.Intersect(moved);
+        }
+    }
+    return rgn;
+}
+
+bool CoversScreen(const Window* s) {
+    return (s->style & WS_VISIBLE) && !(IsTopLevel(s) && (s->exStyle & WS_EX_LAYERED));
+}
+
+} // namespace
+
+gdi::Region VisibleRegion(const Window* w, bool client, bool clipChildren) {
+    if (w == Desktop()) {
+        gdi::Region rgn(w->rcWindow);
+        for (Window* c : w->children) {
+            if (CoversScreen(c)) {
+                rgn = rgn.Subtract(WindowShape(c));
+            }
+        }
+        return rgn;
+    }
+    if (!IsVisibleOnScreen(w)) {
+        return gdi::Region();
+    }
+    Window* layeredRoot = LayeredRoot(w);
+    gdi::Region rgn(client ? ScreenClientRect(w) : ScreenWindowRect(w));
+    rgn = rgn.Intersect(WindowShape(w));
+    for (const Window* a = w; a && a != Desktop(); a = a->parent) {
+        const Window* p = a->parent;
+        if (p && p != Desktop()) {
+            rgn = rgn.Intersect(gdi::Region(ScreenClientRect(p))).Intersect(WindowShape(p));
+        }
+        bool top = p == Desktop();
+        if (top && layeredRoot) {
+            break; // a layered window has its own surface: nothing else covers it there
+        }
+        if (!top && !(a->style & WS_CLIPSIBLINGS)) {
+            continue;
+        }
+        for (Window* s : p->children) {
+            if (s == a) {
+                break;
+            }
+            if (CoversScreen(s)) {
+                rgn = rgn.Subtract(WindowShape(s));
+            }
+        }
+    }
+    if (clipChildren || (w->style & WS_CLIPCHILDREN)) {
+        for (Window* c : w->children) {
+            if (c->style & WS_VISIBLE) {
+                rgn = rgn.Subtract(WindowShape(c));
+            }
+        }
+    }
+    if (!layeredRoot) {
+        const gdi::Surface& s = ScreenSurface();
+        rgn = rgn.Intersect(gdi::Region(RECT{0, 0, s.width, s.height}));
+    }
+    return rgn;
+}
+
+void InvalidateWindowArea(Window* w, const gdi::Region* windowRegion, UINT flags) {
+    if (!w || !IsVisibleOnScreen(w)) {
+        return;
+    }
+    RECT full = {0, 0, w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top};
+    gdi::Region area = windowRegion ? windowRegion->Intersect(gdi::Region(full)) : gdi::Region(full);
+    if (flags & RDW_INVALIDATE) {
+        if (!area.Empty()) {
+            w->update = w->update.Union(area);
+            if (flags & RDW_ERASE) {
+                w->erasePending = true;
+            }
+            if (flags & RDW_FRAME) {
+                RECT c = w->rcClient;
+                OffsetRect(&c, -w->rcWindow.left, -w->rcWindow.top);
+                if (!area.Subtract(gdi::Region(c)).Empty()) {
+                    w->framePending = true;
+                }
+            }
+        }
+    } else if (flags & RDW_VALIDATE) {
+        w->update = w->update.Subtract(area);
+        if (flags & RDW_NOERASE) {
+            w->erasePending = false;
+        }
+        if (flags & RDW_NOFRAME) {
+            w->framePending = false;
+        }
+        if (w->update.Empty()) {
+            w->erasePending = false;
+            w->framePending = false;
+        }
+    }
+    if (flags & RDW_INTERNALPAINT) {
+        w->internalPaint = true;
+    }
+    if (flags & RDW_NOINTERNALPAINT) {
+        w->internalPaint = false;
+    }
+    if (flags & RDW_NOCHILDREN) {
+        return;
+    }
+    if (!(flags & RDW_ALLCHILDREN) && (w->style & WS_CLIPCHILDREN)) {
+        return;
+    }
+    POINT co = {w->rcClient.left - w->rcWindow.left, w->rcClient.top - w->rcWindow.top};
+    std::vector<HWND> kids;
+    for (Window* c : w->children) {
+        kids.push_back(c->hwnd);
+    }
+    for (HWND h : kids) {
+        Window* c = FromHandle(h);
+        if (!c || !(c->style & WS_VISIBLE)) {
+            continue;
+        }
+        gdi::Region sub = area;
+        sub.Offset(-(co.x + c->rcWindow.left), -(co.y + c->rcWindow.top));
+        // The part of a child inside the area is all of its window, frame included.
+        UINT childFlags = flags;
+        if (flags & RDW_INVALIDATE) {
+            childFlags |= RDW_FRAME;
+        }
+        if (!sub.Intersect(gdi::Region(RECT{0, 0, c->rcWindow.right - c->rcWindow.left,
+                                            c->rcWindow.bottom - c->rcWindow.top}))
+                 .Empty()) {
+            InvalidateWindowArea(c, &sub, childFlags & ~RDW_INTERNALPAINT);
+        }
+    }
+}
+
+void InvalidateScreenRegion(const gdi::Region& screenRegion, const Window* except) {
+    if (screenRegion.Empty()) {
+        return;
+    }
+    std::vector<Window*> stack = {Desktop()};
+    while (!stack.empty()) {
+        Window* w = stack.back();
+        stack.pop_back();
+        if (except && (w == except || IsDescendant(except, w))) {
+            continue;
+        }
+        if (w != Desktop() && (!(w->style & WS_VISIBLE) || (IsTopLevel(w) && (w->exStyle & WS_EX_LAYERED)))) {
+            continue;
+        }
+        gdi::Region part = screenRegion.Intersect(VisibleRegion(w, false, false));
+        if (!part.Empty()) {
+            POINT o = w == Desktop() ? POINT{0, 0} : WindowOrigin(w);
+            part.Offset(-o.x, -o.y);
+            InvalidateWindowArea(w, &part, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_NOCHILDREN);
+        }
+        for (Window* c : w->children) {
+            stack.push_back(c);
+        }
+    }
+}
+
+Window* NextWindowToPaint(Window* root) {
+    if (!root) {
+        return nullptr;
+    }
+    if ((root == Desktop() || IsVisibleOnScreen(root)) && (!root->update.Empty() || root->internalPaint)) {
+        return root;
+    }
+    if (root != Desktop() && !(root->style & WS_VISIBLE)) {
+        return nullptr;
+    }
+    for (Window* c : root->children) {
+        if (Window* w = NextWindowToPaint(c)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+gdi::Surface* LayeredSurfaceFor(Window* w) {
+    LayeredState& l = w->layered;
+    int cw = std::max<int>(0, w->rcWindow.right - w->rcWindow.left);
+    int ch = std::max<int>(0, w->rcWindow.bottom - w->rcWindow.top);
+    if (!l.surface) {
+        l.surface = std::make_unique<gdi::Surface>();
+    }
+    if (l.surface->width != cw || l.surface->height != ch || !l.surface->bits) {
+        l.pixels.assign(static_cast<size_t>(std::max(cw, 1)) * std::max(ch, 1) * 4, 0);
+        l.surface->width = cw;
+        l.surface->height = ch;
+        l.surface->stride = cw * 4;
+        l.surface->bits = l.pixels.data();
+    }
+    return l.surface.get();
+}
+
+void DropLayeredState(Window* w) {
+    ReleaseWindowDCs(w);
+    w->layered = LayeredState();
+}
+
+HDC AcquireDC(Window* w, bool windowDC, bool clipChildren, bool clipSiblings, const gdi::Region* extra,
+              bool exclude) {
+    gdi::Surface* surface = &ScreenSurface();
+    POINT origin = {0, 0};
+    gdi::Region visible;
+    HWND hwnd = w ? w->hwnd : nullptr;
+    if (!w || w == Desktop()) {
+        // The screen DC and the desktop's own DCs cover everything; painting the desktop itself (its
+        // erase and WM_PAINT) stays under the windows.
+        const gdi::Surface& s = ScreenSurface();
+        visible =
+            clipChildren && w ? VisibleRegion(w, false, false) : gdi::Region(RECT{0, 0, s.width, s.height});
+        if (extra) {
+            visible = exclude ? visible.Subtract(*extra) : visible.Intersect(*extra);
+        }
+        hwnd = w ? w->hwnd : nullptr;
+    } else {
+        Window* layeredRoot = LayeredRoot(w);
+        origin = windowDC ? WindowOrigin(w) : ClientOrigin(w);
+        visible = VisibleRegion(w, !windowDC, clipChildren);
+        (void)clipSiblings;
+        if (layeredRoot) {
+            surface = LayeredSurfaceFor(layeredRoot);
+            POINT ro = WindowOrigin(layeredRoot);
+            origin.x -= ro.x;
+            origin.y -= ro.y;
+            visible.Offset(-ro.x, -ro.y);
+        }
+        if (extra) {
+            gdi::Region e = *extra;
+            if (layeredRoot) {
+                POINT ro = WindowOrigin(layeredRoot);
+                e.Offset(-ro.x, -ro.y);
+            }
+            visible = exclude ? visible.Subtract(e) : visible.Intersect(e);
+        }
+    }
+    HDC dc = gdi::CreateDisplayDC(surface, origin, visible, hwnd);
+    LiveDC live = {dc, hwnd, windowDC, clipChildren, clipSiblings, extra != nullptr, exclude, {}};
+    if (extra) {
+        live.extra = *extra;
+    }
+    LiveDCs().push_back(live);
+    return dc;
+}
+
+void RefreshLiveDCs() {
+    for (LiveDC& d : LiveDCs()) {
+        Window* w = d.hwnd ? FromHandle(d.hwnd) : nullptr;
+        if (!w || w == Desktop()) {
+            continue;
+        }
+        Window* layeredRoot = LayeredRoot(w);
+        POINT origin = d.windowDC ? WindowOrigin(w) : ClientOrigin(w);
+        gdi::Region visible = VisibleRegion(w, !d.windowDC, d.clipChildren);
+        if (d.hasExtra) {
+            visible = d.exclude ? visible.Subtract(d.extra) : visible.Intersect(d.extra);
+        }
+        if (layeredRoot) {
+            POINT ro = WindowOrigin(layeredRoot);
+            origin.x -= ro.x;
+            origin.y -= ro.y;
+            visible.Offset(-ro.x, -ro.y);
+        }
+        gdi::UpdateDisplayDC(d.dc, origin, visible);
+    }
+}
+
+void ReleaseWindowDCs(Window* w) {
+    auto& v = LiveDCs();
+    for (auto it = v.begin(); it != v.end();) {
+        if (it->hwnd == w->hwnd) {
+            gdi::DestroyDisplayDC(it->dc);
+            it = v.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool ReleaseLiveDC(HDC dc) {
+    auto& v = LiveDCs();
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it->dc == dc) {
+            gdi::DestroyDisplayDC(dc);
+            v.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResetScreen() {
+    for (LiveDC& d : LiveDCs()) {
+        gdi::DestroyDisplayDC(d.dc);
+    }
+    LiveDCs().clear();
+    Screen& s = S();
+    std::fill(s.pixels.begin(), s.pixels.end(), 0);
+    s.layeredPresent = true;
+    s.damage = {0, 0, 0, 0};
+}
+
+void PresentIfDamaged() {
+    Screen& s = S();
+    if (IsRectEmpty(&s.damage)) {
+        return;
+    }
+    RECT d = s.damage;
+    s.damage = {0, 0, 0, 0};
+    int w, h;
+    std::vector<uint32_t> px = ComposeScreen(w, h);
+    DisplayBackend().Present(px.data(), w, h, d);
+}
+
+namespace {
+
+// The update region's client part, in client coordinates.
+gdi::Region ClientUpdate(Window* w) {
+    RECT c = w->rcClient;
+    OffsetRect(&c, -w->rcWindow.left, -w->rcWindow.top);
+    gdi::Region r = w->update.Intersect(gdi::Region(c));
+    r.Offset(-c.left, -c.top);
+    return r;
+}
+
+void SendNcPaintIfPending(Window* w) {
+    if (!w->framePending) {
+        return;
+    }
+    w->framePending = false;
+    Send(w, WM_NCPAINT, 1, 0);
+}
+
+bool EraseIfPending(Window* w) {
+    if (!w->erasePending) {
+        return true;
+    }
+    w->erasePending = false;
+    gdi::Region clip = ClientUpdate(w);
+    POINT o = ClientOrigin(w);
+    clip.Offset(o.x, o.y);
+    HDC dc = AcquireDC(w, false, w == Desktop(), false, &clip, false);
+    LRESULT r = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseLiveDC(dc);
+    return r != 0;
+}
+
+void UpdateNow(Window* w, bool eraseOnly, bool children) {
+    HWND hwnd = w->hwnd;
+    if (IsVisibleOnScreen(w)) {
+        if (eraseOnly) {
+            SendNcPaintIfPending(w);
+            if (FromHandle(hwnd)) {
+                EraseIfPending(w);
+            }
+        } else if (!w->update.Empty() || w->internalPaint) {
+            Send(w, WM_PAINT, 0, 0);
+            if (Window* again = FromHandle(hwnd)) {
+                again->internalPaint = false;
+            }
+        }
+    }
+    if (!children || !FromHandle(hwnd)) {
+        return;
+    }
+    std::vector<HWND> kids;
+    for (Window* c : w->children) {
+        kids.push_back(c->hwnd);
+    }
+    for (HWND h : kids) {
+        if (Window* c = FromHandle(h)) {
+            UpdateNow(c, eraseOnly, true);
+        }
+    }
+}
+
+} // namespace
+
+void EraseNow(Window* root) {
+    UpdateNow(root, true, true);
+}
+
+// Where a layered window shows nothing (its colour key, or alpha 0 in its image) the mouse goes through.
+bool LayeredPixelTransparent(const Window* w, int x, int y) {
+    const LayeredState& l = w->layered;
+    if (!l.surface || x < 0 || y < 0 || x >= l.surface->width || y >= l.surface->height) {
+        return false;
+    }
+    const uint8_t* p = l.surface->bits + static_cast<size_t>(y) * l.surface->stride + x * 4;
+    COLORREF rgb = RGB(p[2], p[1], p[0]);
+    if (l.imageSet) {
+        return ((l.flags & ULW_COLORKEY) && rgb == l.key) || ((l.flags & ULW_ALPHA) && p[3] == 0);
+    }
+    return l.attributesSet && (l.flags & LWA_COLORKEY) && rgb == l.key;
+}
+
+} // namespace detail
+
+std::vector<uint32_t> ComposeScreen(int& width, int& height) {
+    using namespace detail;
+    std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+    const gdi::Surface& s = ScreenSurface();
+    width = s.width;
+    height = s.height;
+    std::vector<uint32_t> out(static_cast<size_t>(width) * height);
+    std::memcpy(out.data(), s.bits, out.size() * 4);
+    std::vector<Window*> tops = Desktop()->children;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = *it;
+        if (!(w->style & WS_VISIBLE) || !IsLayeredShown(w) || !w->layered.surface) {
+            continue;
+        }
+        const LayeredState& l = w->layered;
+        const gdi::Surface& src = *l.surface;
+        RECT r = ScreenWindowRect(w);
+        gdi::Region shape = WindowShape(w);
+        for (int y = 0; y < src.height; ++y) {
+            int sy = r.top + y;
+            if (sy < 0 || sy >= height) {
+                continue;
+            }
+            const uint8_t* sp = src.bits + static_cast<size_t>(y) * src.stride;
+            for (int x = 0; x < src.width; ++x) {
+                int sx = r.left + x;
+                if (sx < 0 || sx >= width || (w->region && !shape.Contains(sx, sy))) {
+                    continue;
+                }
+                const uint8_t* p = sp + x * 4;
+                uint8_t* d = reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(sy) * width + sx]);
+                COLORREF rgb = RGB(p[2], p[1], p[0]);
+                if (l.imageSet) {
+                    if ((l.flags & ULW_COLORKEY) && rgb == l.key) {
+                        continue;
+                    }
+                    if (l.flags & ULW_OPAQUE) {
+                        d[0] = p[0];
+                        d[1] = p[1];
+                        d[2] = p[2];
+                        continue;
+                    }
+                    unsigned ca = l.alpha;
+                    unsigned sa = (l.flags & ULW_ALPHA) ? p[3] : 255;
+                    unsigned a = (sa * ca + 127) / 255;
+                    for (int c = 0; c < 3; ++c) {
+                        unsigned sc =
+                            (l.flags & ULW_ALPHA) ? (p[c] * ca + 127) / 255 : (p[c] * ca + 127) / 255;
+                        unsigned v = sc + (d[c] * (255 - a) + 127) / 255;
+                        d[c] = static_cast<uint8_t>(std::min(255u, v));
+                    }
+                } else {
+                    if ((l.flags & LWA_COLORKEY) && rgb == l.key) {
+                        continue;
+                    }
+                    unsigned a = (l.flags & LWA_ALPHA) ? l.alpha : 255;
+                    for (int c = 0; c < 3; ++c) {
+                        d[c] = static_cast<uint8_t>((p[c] * a + d[c] * (255 - a) + 127) / 255);
+                    }
+                }
+            }
+        }
+    }
+    for (uint32_t& px : out) {
+        px |= 0xFF000000u;
+    }
+    return out;
+}
+
+bool Screenshot(const char* path) {
+    int w, h;
+    std::vector<uint32_t> px = ComposeScreen(w, h);
+    gdi::Surface s;
+    s.width = w;
+    s.height = h;
+    s.stride = w * 4;
+    s.bits = reinterpret_cast<uint8_t*>(px.data());
+    return gdi::WritePng(s, path);
+}
+
+} // namespace platform::user
+
+using namespace platform;
+using namespace platform::user;
+using namespace platform::user::detail;
+
+// ---------------------------------------------------------------------------------------------------
+// Update regions
+
+namespace {
+gdi::Region ClientToWindowRegion(Window* w, const gdi::Region& clientRegion) {
+    gdi::Region r = clientRegion;
+    r.Offset(w->rcClient.left - w->rcWindow.left, w->rcClient.top - w->rcWindow.top);
+    return r;
+}
+
+gdi::Region WholeClientInWindowCoords(Window* w) {
+    RECT c = w->rcClient;
+    OffsetRect(&c, -w->rcWindow.left, -w->rcWindow.top);
+    return gdi::Region(c);
+}
+} // namespace
+
+BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+    Window* w = hwnd ? FromHandle(hwnd) : Desktop();
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_INTERNALPAINT | RDW_NOINTERNALPAINT)) {
+        gdi::Region area;
+        bool given = false;
+        if (rgn) {
+            if (gdi::Region* r = gdi::RegionOf(rgn)) {
+                area = ClientToWindowRegion(w, *r);
+                given = true;
+            }
+        } else if (rect) {
+            area = ClientToWindowRegion(w, gdi::Region(*rect));
+            given = true;
+        }
+        if (!given) {
+            if (flags & RDW_FRAME) {
+                area = gdi::Region(
+                    RECT{0, 0, w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top});
+            } else {
+                area = WholeClientInWindowCoords(w);
+            }
+            if (flags & RDW_VALIDATE) {
+                area = gdi::Region(
+                    RECT{0, 0, w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top});
+            }
+        }
+        if (w == Desktop() && (flags & RDW_ALLCHILDREN) && (flags & RDW_INVALIDATE)) {
+            w->update = w->update.Union(area);
+            w->erasePending = w->erasePending || (flags & RDW_ERASE);
+            InvalidateScreenRegion(area, nullptr);
+        } else {
+            InvalidateWindowArea(w, &area, flags);
+        }
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        bool children = !(flags & RDW_NOCHILDREN);
+        UpdateNow(w, !(flags & RDW_UPDATENOW), children);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (!hwnd) {
+        return RedrawWindow(nullptr, rect, nullptr,
+                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | (erase ? RDW_ERASE : 0));
+    }
+    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+}
+
+BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
+    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL WINAPI ValidateRgn(HWND hwnd, HRGN rgn) {
+    return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+    Window* w = FromHandle(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    Window* w = FromHandle(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    gdi::Region r = ClientUpdate(w);
+    if (erase && !r.Empty()) {
+        SendNcPaintIfPending(w);
+        if (FromHandle(hwnd)) {
+            EraseIfPending(w);
+        }
+    }
+    if (rect) {
+        *rect = r.Bounds();
+    }
+    return r.Empty() ? FALSE : TRUE;
+}
+
+int WINAPI GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    Window* w = FromHandle(hwnd);
+    gdi::Region* out = gdi::RegionOf(rgn);
+    if (!w || !out) {
+        return ERROR;
+    }
+    gdi::Region r = ClientUpdate(w);
+    if (erase && !r.Empty()) {
+        SendNcPaintIfPending(w);
+        if (FromHandle(hwnd)) {
+            EraseIfPending(w);
+        }
+    }
+    *out = r;
+    if (r.Empty()) {
+        return NULLREGION;
+    }
+    return r.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+    Window* w = FromHandle(hwnd);
+    if (!w || !ps) {
+        return nullptr;
+    }
+    SendNcPaintIfPending(w);
+    if (!FromHandle(hwnd)) {
+        return nullptr;
+    }
+    gdi::Region paint = ClientUpdate(w);
+    bool erase = w->erasePending;
+    w->erasePending = false;
+    w->update = gdi::Region();
+    w->internalPaint = false;
+    w->framePending = false;
+    gdi::Region clip = paint;
+    POINT o = ClientOrigin(w);
+    clip.Offset(o.x, o.y);
+    HDC dc = AcquireDC(w, false, w == Desktop(), false, &clip, false);
+    *ps = {};
+    ps->hdc = dc;
+    ps->rcPaint = paint.Bounds();
+    if (erase) {
+        ps->fErase = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    }
+    return dc;
+}
+
+BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* ps) {
+    if (!ps) {
+        return FALSE;
+    }
+    ReleaseLiveDC(ps->hdc);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Device contexts
+
+HDC WINAPI GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+    Window* w = hwnd ? FromHandle(hwnd) : nullptr;
+    if (hwnd && !w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    gdi::Region extra;
+    bool hasExtra = false;
+    bool exclude = false;
+    if (w && (flags & (DCX_INTERSECTRGN | DCX_EXCLUDERGN)) && clip) {
+        if (gdi::Region* r = gdi::RegionOf(clip)) {
+            // Screen coordinates, as WM_NCPAINT hands it over.
+            extra = *r;
+            hasExtra = true;
+            exclude = (flags & DCX_EXCLUDERGN) != 0;
+        }
+    }
+    if (w && (flags & (DCX_INTERSECTUPDATE | DCX_EXCLUDEUPDATE))) {
+        gdi::Region u = w->update;
+        POINT o = WindowOrigin(w);
+        u.Offset(o.x, o.y);
+        if (hasExtra) {
+            extra = (flags & DCX_INTERSECTUPDATE) ? extra.Intersect(u) : extra.Union(u);
+        } else {
+            extra = u;
+            hasExtra = true;
+            exclude = (flags & DCX_EXCLUDEUPDATE) != 0;
+        }
+        if (flags & DCX_VALIDATE) {
+            w->update = gdi::Region();
+        }
+    }
+    if (w && (flags & DCX_INTERSECTRGN) && clip && (flags & DCX_WINDOW) == 0 && !hasExtra) {
+        hasExtra = true;
+    }
+    return AcquireDC(w, (flags & DCX_WINDOW) != 0, (flags & DCX_CLIPCHILDREN) != 0,
+                     (flags & DCX_CLIPSIBLINGS) != 0, hasExtra ? &extra : nullptr, exclude);
+}
+
+HDC WINAPI GetDC(HWND hwnd) {
+    Window* w = hwnd ? FromHandle(hwnd) : nullptr;
+    if (hwnd && !w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return AcquireDC(w, false, false, false, nullptr, false);
+}
+
+HDC WINAPI GetWindowDC(HWND hwnd) {
+    Window* w = hwnd ? FromHandle(hwnd) : nullptr;
+    if (hwnd && !w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return AcquireDC(w, true, false, false, nullptr, false);
+}
+
+int WINAPI ReleaseDC(HWND, HDC dc) {
+    return ReleaseLiveDC(dc) ? 1 : 0;
+}
+
+HWND WINAPI WindowFromDC(HDC dc) {
+    return gdi::WindowOfDC(dc);
+}
+
+int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                          LPRECT updateRect, UINT flags) {
+    Window* w = FromHandle(hwnd);
+    if (!w) {
+        return ERROR;
+    }
+    RECT client = {0, 0, w->rcClient.right - w->rcClient.left, w->rcClient.bottom - w->rcClient.top};
+    RECT area = scroll ? *scroll : client;
+    if (clip) {
+        IntersectRect(&area, &area, clip);
+    }
+    IntersectRect(&area, &area, &client);
+    // Move what is visible of the area on the screen, then repaint what was uncovered.
+    gdi::Region visible = VisibleRegion(w, true, false);
+    POINT o = ClientOrigin(w);
+    RECT screenArea = area;
+    OffsetRect(&screenArea, o.x, o.y);
+    gdi::Region src = visible.Intersect(gdi::Region(screenArea));
+    gdi::Region dst = src;
+    dst.Offset(dx, dy);
+    dst = dst.Intersect(visible).Intersect(gdi::Region(screenArea));
+    {
+        std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+        gdi::Surface& s = ScreenSurface();
+        if (!dst.Empty() && !IsLayeredShown(TopLevelOf(w))) {
+            std::vector<uint8_t> copy(s.bits, s.bits + static_cast<size_t>(s.stride) * s.height);
+            for (const RECT& r : dst.Rects()) {
+                for (int y = r.top; y < r.bottom; ++y) {
+                    int sy = y - dy;
+                    if (sy < 0 || sy >= s.height) {
+                        continue;
+                    }
+                    for (int x = r.left; x < r.right; ++x) {
+                        int sx = x - dx;
+                        if (sx < 0 || sx >= s.width || !src.Contains(sx, sy)) {
+                            continue;
+                        }
+                        std::memcpy(s.bits + static_cast<size_t>(y) * s.stride + x * 4,
+                                    copy.data() + static_cast<size_t>(sy) * s.stride + sx * 4, 4);
+                    }
+                }
+                if (s.damaged) {
+                    s.damaged(r);
+                }
+            }
+        }
+    }
+    gdi::Region uncovered = gdi::Region(screenArea).Subtract(dst);
+    uncovered.Offset(-o.x, -o.y);
+    if (flags & SW_SCROLLCHILDREN) {
+        for (Window* c : w->children) {
+            RECT cr = c->rcWindow;
+            POINT tl = {cr.left, cr.top};
+            if (PtInRect(&area, tl)) {
+                SetWindowPosInternal(c, nullptr, cr.left + dx, cr.top + dy, 0, 0,
+                                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+            }
+        }
+    }
+    if (update) {
+        if (gdi::Region* u = gdi::RegionOf(update)) {
+            *u = uncovered;
+        }
+    }
+    if (updateRect) {
+        *updateRect = uncovered.Bounds();
+    }
+    if (flags & SW_INVALIDATE) {
+        gdi::Region wr = ClientToWindowRegion(w, uncovered);
+        InvalidateWindowArea(w, &wr,
+                             RDW_INVALIDATE | ((flags & SW_ERASE) ? RDW_ERASE : 0) |
+                                 ((flags & SW_SCROLLCHILDREN) ? RDW_ALLCHILDREN : 0));
+    }
+    if (uncovered.Empty()) {
+        return NULLREGION;
+    }
+    return uncovered.Rects().size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+BOOL WINAPI ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) {
+    return ScrollWindowEx(hwnd, dx, dy, scroll, clip, nullptr, nullptr,
+                          SW_INVALIDATE | SW_ERASE | (scroll ? 0 : SW_SCROLLCHILDREN)) != ERROR;
+}
+
+BOOL WINAPI LockWindowUpdate(HWND) {
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layered windows
+
+BOOL WINAPI SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
+    Window* w = FromHandle(hwnd);
+    if (!LayeredCapability()) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    if (!w || !IsTopLevel(w) || !(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    LayeredState& l = w->layered;
+    bool first = !l.attributesSet;
+    l.imageSet = false;
+    l.attributesSet = true;
+    l.key = key;
+    l.alpha = alpha;
+    l.flags = flags;
+    LayeredSurfaceFor(w);
+    if (first) {
+        RefreshLiveDCs();
+        InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    RECT r = ScreenWindowRect(w);
+    if (ScreenSurface().damaged) {
+        ScreenSurface().damaged(r);
+    }
+    return TRUE;
+}
+
+BOOL WINAPI GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags) {
+    Window* w = FromHandle(hwnd);
+    if (!LayeredCapability()) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    if (!w || !(w->exStyle & WS_EX_LAYERED) || !w->layered.attributesSet) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (key) {
+        *key = w->layered.key;
+    }
+    if (alpha) {
+        *alpha = w->layered.alpha;
+    }
+    if (flags) {
+        *flags = w->layered.flags;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC src, POINT* srcPt, COLORREF key,
+                                BLENDFUNCTION* blend, DWORD flags) {
+    Window* w = FromHandle(hwnd);
+    if (!LayeredCapability()) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    if (!w || !IsTopLevel(w) || !(w->exStyle & WS_EX_LAYERED) || w->layered.attributesSet) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (size && (size->cx < 0 || size->cy < 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    UINT swp = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    int x = dstPt ? dstPt->x : w->rcWindow.left;
+    int y = dstPt ? dstPt->y : w->rcWindow.top;
+    int cx = size ? size->cx : w->rcWindow.right - w->rcWindow.left;
+    int cy = size ? size->cy : w->rcWindow.bottom - w->rcWindow.top;
+    if (!dstPt) {
+        swp |= SWP_NOMOVE;
+    }
+    if (!size) {
+        swp |= SWP_NOSIZE;
+    }
+    if ((swp & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        SetWindowPosInternal(w, nullptr, x, y, cx, cy, swp);
+        if (!FromHandle(hwnd)) {
+            return FALSE;
+        }
+    }
+    LayeredState& l = w->layered;
+    gdi::Surface* dst = LayeredSurfaceFor(w);
+    if (src) {
+        gdi::Surface* s = gdi::SurfaceOfDC(src);
+        if (!s) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        POINT sp = srcPt ? *srcPt : POINT{0, 0};
+        std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+        for (int yy = 0; yy < dst->height; ++yy) {
+            uint8_t* d = dst->bits + static_cast<size_t>(yy) * dst->stride;
+            int sy = sp.y + yy;
+            for (int xx = 0; xx < dst->width; ++xx) {
+                int sx = sp.x + xx;
+                if (sy < 0 || sy >= s->height || sx < 0 || sx >= s->width) {
+                    std::memset(d + xx * 4, 0, 4);
+                } else {
+                    std::memcpy(d + xx * 4, s->bits + static_cast<size_t>(sy) * s->stride + sx * 4, 4);
+                }
+            }
+        }
+    }
+    l.imageSet = true;
+    l.key = key;
+    l.alpha = blend ? blend->SourceConstantAlpha : 255;
+    l.flags = flags;
+    // The image replaces painting: nothing of the window is pending any more.
+    w->update = gdi::Region();
+    w->erasePending = w->framePending = false;
+    RECT r = ScreenWindowRect(w);
+    if (ScreenSurface().damaged) {
+        ScreenSurface().damaged(r);
+    }
+    return TRUE;
+}
