@@ -1,5 +1,5 @@
 // What the window manager needs from a display: where the screen is shown and where input comes from.
-// The display layer (platform/display) implements it; the window manager never names an implementation.
+// The display layer implements it and starts it; the window manager never names an implementation.
 //
 // The message loop drives the backend from the user-interface thread: it presents the composed screen
 // when something was drawn, asks for input whenever it looks at the queue, and blocks in WaitForInput
