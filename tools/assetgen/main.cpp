@@ -11,6 +11,7 @@
 #include "tools/assetgen/chm.h"
 #include "tools/assetgen/jpeg_writer.h"
 #include "tools/assetgen/pictures.h"
+#include "tools/assetgen/skin.h"
 #include "tools/assetgen/sound.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
         const std::string mode = argc > 1 ? argv[1] : "";
         if (mode == "files" && argc == 4) {
             write_files(argv[2], argv[3]);
+        } else if (mode == "skin" && argc == 4) {
+            write_skin(argv[2], argv[3]);
         } else if (mode == "normalize-chm" && argc == 3) {
             normalize(argv[2]);
         } else {
