@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -451,6 +452,38 @@ TEST(TheFrog, DrawingItAgainGivesTheSameBytes) {
     const Skin again(out);
     EXPECT_EQ(again.files, frog().files);
     fs::remove_all(out);
+}
+
+// The drawing tool stops the build rather than ship a skin with a hole or a picture cut wrong.
+TEST(SkinDrawing, RefusesOptionsAndRecipesThatDisagree) {
+    struct Case {
+        const char* what;
+        const char* options;
+        const char* recipe;
+    };
+    const Case cases[] = {
+        {"a picture the recipe does not draw", "[A]\r\nBORDERSMASK=!A.BMP!3!1!0!1!1!1!1!0\r\n", ""},
+        {"a file the options do not name", "[A]\r\nCOLOR=0\r\n", "file B.BMP 4x4 frame line=#000000\n"},
+        {"a piece that does not split into its frames",
+         "[GLOBALINFO]\r\nMASTERBITMAP=M.BMP\r\n[A]\r\nGLYPHMASK=@0000,0000,0010,0010,3,1\r\n",
+         "master M.BMP 16x16\npiece A GLYPHMASK glyph sym=dot ink=#000000\n"},
+        {"a letter where a number belongs",
+         "[GLOBALINFO]\r\nMASTERBITMAP=M.BMP\r\n[A]\r\nGLYPHMASK=@00x0,0000,0012,0010,3,1\r\n",
+         "master M.BMP 16x16\npiece A GLYPHMASK glyph sym=dot ink=#000000\n"},
+        {"an unknown drawer", "[A]\r\nBORDERSMASK=!A.BMP!1!0!0!1!1!1!1!0\r\n", "file A.BMP 4x4 paint\n"},
+    };
+    const fs::path dir = fs::path(testing::TempDir()) / "skin-drawing";
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "src");
+        skinpack::write_file(dir / "src" / "Options.dat",
+                             Bytes(c.options, c.options + std::strlen(c.options)));
+        skinpack::write_file(dir / "src" / "recipe.txt", Bytes(c.recipe, c.recipe + std::strlen(c.recipe)));
+        const std::string command = std::string(ASSETGEN_EXE) + " skin " + (dir / "src").string() + " " +
+                                    (dir / "out").string() + " 2>/dev/null";
+        EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(TheFrog, HasEverySectionTheUtilityPaintsFrom) {
