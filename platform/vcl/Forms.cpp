@@ -1492,6 +1492,10 @@ void TApplication::ShowException(Exception* E) {
     MessageBox(msg.c_str(), Title().c_str(), kMbOk | kMbIconStop);
 }
 
+bool TApplication::HelpContext(int) {
+    return false;
+}
+
 int TApplication::MessageBox(const char* Text, const char* Caption, UINT Flags) {
     detail::TTaskWindowsDisabled disabled;
     int result = 0;

@@ -349,6 +349,9 @@ public:
     // A message box owned by the application window, with the program's other windows disabled while it is
     // up; the window that was active is active again afterwards.
     int MessageBox(const char* Text, const char* Caption, UINT Flags);
+    // Opens the help for a context. The program has no help file the application could show, so, as the
+    // forms library does without one, nothing opens and the answer is false.
+    bool HelpContext(int Context);
 
     const AnsiString& Title() const;
     void SetTitle(const AnsiString& Value);

@@ -37,6 +37,12 @@ typedef struct tagINITCOMMONCONTROLSEX {
 void WINAPI InitCommonControls();
 BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* init);
 
+// ---- Flat scroll bars ----
+// Scroll bars here are always the standard ones: both succeed and change nothing. They are found by
+// GetProcAddress in "comctl32".
+BOOL WINAPI InitializeFlatSB(HWND hwnd);
+HRESULT WINAPI UninitializeFlatSB(HWND hwnd);
+
 // ---- The animation control ----
 #define ANIMATE_CLASSA "SysAnimate32"
 #define ANIMATE_CLASS ANIMATE_CLASSA

@@ -35,6 +35,7 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
 #define ERROR_CLASS_HAS_WINDOWS 1412L
 #define ERROR_INVALID_INDEX 1413L
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
 #define ERROR_NO_SYSTEM_RESOURCES 1450L
 
 DWORD WINAPI GetLastError();
@@ -87,6 +88,13 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 DWORD WINAPI GetVersion();
 #define GetVersionEx GetVersionExA
 
+// ---- WOW64 ----
+// The pseudo-handle of the calling process.
+HANDLE WINAPI GetCurrentProcess();
+// This process is never a 32-bit process on a 64-bit system: *wow64 is FALSE. Like the real function it
+// is absent from "kernel32" for GetProcAddress unless a test presents it (platform/testing/OptionalApis.h).
+BOOL WINAPI IsWow64Process(HANDLE process, LPBOOL wow64);
+
 // Registry of the platform's own optional entry points, answered by LoadLibrary/GetProcAddress for
 // system library names ("user32.dll", "msimg32.dll", ...), and the program's arguments.
 namespace platform::kernel {
@@ -95,8 +103,19 @@ namespace platform::kernel {
 void RegisterOptionalEntry(const char* module, const char* name, FARPROC proc);
 // Makes a whole system library present (LoadLibrary succeeds) or absent.
 void SetSystemLibraryPresent(const char* module, bool present);
-// The program's arguments (argv[0] first) as GetCommandLineA and ParamStr see them. Taken from
-// /proc/self/cmdline unless set here.
+// The program's arguments (argv[0] first) as GetCommandLineA and ParamStr see them; the list is the
+// run-time library's (platform/rtl/CommandLine.h), taken from /proc/self/cmdline unless set.
 void SetCommandLine(const std::vector<std::string>& args);
-const std::vector<std::string>& CommandLineArgs();
+std::vector<std::string> CommandLineArgs();
+
+// What GetVersionExA and GetVersion report: by default NT 6.1 build 7601 "Service Pack 1".
+struct ReportedVersion {
+    DWORD major = 6;
+    DWORD minor = 1;
+    DWORD build = 7601;
+    DWORD platformId = 2; // VER_PLATFORM_WIN32_NT
+    std::string servicePack = "Service Pack 1";
+};
+void SetReportedVersion(const ReportedVersion& version);
+ReportedVersion GetReportedVersion();
 } // namespace platform::kernel

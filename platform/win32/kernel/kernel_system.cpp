@@ -9,7 +9,9 @@
 // libraries may export the same names.
 #include "platform/rtl/AnsiString.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/CommandLine.h"
 #include "platform/rtl/Paths.h"
+#include "platform/win32/controls/commctrl.h"
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/user.h"
 #include "platform/win32/user/user_internal.h"
@@ -48,8 +50,6 @@ struct Modules {
     std::vector<std::unique_ptr<Module>> all; // never freed: handles stay unique
     Module* main = nullptr;
     bool defaults = false;
-    std::vector<std::string> args;
-    bool argsSet = false;
     std::string commandLine;
 };
 
@@ -116,6 +116,10 @@ void EnsureDefaults() {
     msimg32["GradientFill"] = AsProc(&GradientFill);
     msimg32["AlphaBlend"] = AsProc(&AlphaBlend);
     msimg32["TransparentBlt"] = AsProc(&TransparentBlt);
+    user32["GetScrollBarInfo"] = AsProc(&GetScrollBarInfo);
+    auto& comctl32 = m.entries["comctl32"];
+    comctl32["InitializeFlatSB"] = AsProc(&InitializeFlatSB);
+    comctl32["UninitializeFlatSB"] = AsProc(&UninitializeFlatSB);
 }
 
 bool IsLayeredEntry(const std::string& lib, const char* name) {
@@ -249,17 +253,32 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    info->dwMajorVersion = 6;
-    info->dwMinorVersion = 1;
-    info->dwBuildNumber = 7601;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    platform::kernel::ReportedVersion v = platform::kernel::GetReportedVersion();
+    info->dwMajorVersion = v.major;
+    info->dwMinorVersion = v.minor;
+    info->dwBuildNumber = v.build;
+    info->dwPlatformId = v.platformId;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    std::strcpy(info->szCSDVersion, "Service Pack 1");
+    std::strncpy(info->szCSDVersion, v.servicePack.c_str(), sizeof info->szCSDVersion - 1);
     return TRUE;
 }
 
 DWORD WINAPI GetVersion() {
-    return (7601u << 16) | (1u << 8) | 6u;
+    platform::kernel::ReportedVersion v = platform::kernel::GetReportedVersion();
+    return ((v.build & 0x7FFFu) << 16) | ((v.minor & 0xFFu) << 8) | (v.major & 0xFFu);
+}
+
+HANDLE WINAPI GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
+
+BOOL WINAPI IsWow64Process(HANDLE process, LPBOOL wow64) {
+    if (!process || !wow64) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *wow64 = FALSE;
+    return TRUE;
 }
 
 HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
@@ -422,8 +441,8 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 LPSTR WINAPI GetCommandLineA() {
     Modules& m = M();
     std::lock_guard<std::mutex> guard(m.lock);
-    if (m.commandLine.empty()) {
-        const auto& args = platform::kernel::CommandLineArgs();
+    {
+        const auto args = platform::kernel::CommandLineArgs();
         std::string line;
         for (size_t i = 0; i < args.size(); ++i) {
             if (i) {
@@ -471,30 +490,26 @@ void SetSystemLibraryPresent(const char* module, bool present) {
 }
 
 void SetCommandLine(const std::vector<std::string>& args) {
-    Modules& m = M();
-    std::lock_guard<std::mutex> guard(m.lock);
-    m.args = args;
-    m.argsSet = true;
-    m.commandLine.clear();
+    platform::rtl::SetCommandLineArgs(args);
 }
 
-const std::vector<std::string>& CommandLineArgs() {
-    Modules& m = M();
-    if (!m.argsSet) {
-        m.argsSet = true;
-        std::ifstream in("/proc/self/cmdline", std::ios::binary);
-        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t start = 0;
-        while (start < all.size()) {
-            size_t end = all.find('\0', start);
-            if (end == std::string::npos) {
-                end = all.size();
-            }
-            m.args.push_back(vcl::Utf8ToAnsi(all.substr(start, end - start)));
-            start = end + 1;
-        }
-    }
-    return m.args;
+std::vector<std::string> CommandLineArgs() {
+    return platform::rtl::CommandLineArgs();
+}
+
+namespace {
+std::mutex g_versionLock;
+ReportedVersion g_version;
+} // namespace
+
+void SetReportedVersion(const ReportedVersion& version) {
+    std::lock_guard<std::mutex> guard(g_versionLock);
+    g_version = version;
+}
+
+ReportedVersion GetReportedVersion() {
+    std::lock_guard<std::mutex> guard(g_versionLock);
+    return g_version;
 }
 
 } // namespace platform::kernel

@@ -3,6 +3,7 @@
 #include "platform/win32/shell/shellapi.h"
 
 #include "platform/rtl/Paths.h"
+#include "platform/win32/gdi/gdi.h"
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/messages.h"
 
@@ -690,6 +691,37 @@ HRESULT WINAPI SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* pidl) 
     return S_OK;
 }
 
+namespace {
+
+bool IsOwnExecutable(const std::string& native) {
+    char own[4096];
+    DWORD n = GetModuleFileNameA(nullptr, own, sizeof own);
+    if (n == 0 || n >= sizeof own) {
+        return false;
+    }
+    struct stat a, b;
+    return stat(native.c_str(), &a) == 0 && stat(platform::paths::ToNative(own).c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The program's own file shows the program's icon ("MAINICON"); anything else, and a program without
+// one, the system's application icon, as there are no file associations here. A new icon each time:
+// the caller destroys it.
+HICON FileIcon(const std::string& native, UINT flags) {
+    int size = (flags & SHGFI_SMALLICON) ? 16 : 32;
+    HICON icon = nullptr;
+    if (IsOwnExecutable(native)) {
+        icon = static_cast<HICON>(LoadImageA(nullptr, "MAINICON", IMAGE_ICON, size, size, 0));
+    }
+    if (!icon) {
+        icon = static_cast<HICON>(
+            LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, size, size, 0)); // IDI_APPLICATION
+    }
+    return icon;
+}
+
+} // namespace
+
 DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFOA* info, UINT infoSize,
                                 UINT flags) {
     if (!path) {
@@ -733,6 +765,12 @@ DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFOA* 
     }
     if (flags & SHGFI_SYSICONINDEX) {
         return 0; // no system image list yet
+    }
+    if ((flags & SHGFI_ICON) && info) {
+        info->hIcon = FileIcon(native, flags);
+        if (!info->hIcon) {
+            return 0;
+        }
     }
     return 1;
 }

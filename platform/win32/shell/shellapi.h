@@ -190,6 +190,8 @@ typedef SHFILEINFOA SHFILEINFO;
 #define SHGFI_USEFILEATTRIBUTES 0x000000010
 // SHGFI_DISPLAYNAME and SHGFI_TYPENAME fill the names, SHGFI_ATTRIBUTES the folder bit. There is no
 // system image list: SHGFI_SYSICONINDEX answers 0 (iIcon is still 0 for a file, 1 for a folder).
+// SHGFI_ICON makes hIcon a new icon (the caller destroys it), 32 x 32 or with SHGFI_SMALLICON 16 x 16:
+// the program's own icon for the program's own file, the system's application icon for anything else.
 DWORD_PTR WINAPI SHGetFileInfoA(LPCSTR path, DWORD fileAttributes, SHFILEINFOA* info, UINT infoSize,
                                 UINT flags);
 #define SHGetFileInfo SHGetFileInfoA

@@ -323,6 +323,8 @@ HANDLE WINAPI RemovePropA(HWND hwnd, LPCSTR name);
 
 int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount);
 int WINAPI GetWindowTextLengthA(HWND hwnd);
+// The text as UTF-16 code units, converted from the window's Windows-1252 text.
+int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount);
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text);
 UINT WINAPI GetWindowModuleFileNameA(HWND hwnd, LPSTR buffer, UINT size);
 #define GetWindowText GetWindowTextA
@@ -371,6 +373,20 @@ BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd);
+
+// Shows or hides at once, without animation: AW_HIDE hides, otherwise the window is shown, activated with
+// AW_ACTIVATE. Absent from "user32" for GetProcAddress unless a test presents it
+// (platform/testing/OptionalApis.h), as on a system without it.
+#define AW_HOR_POSITIVE 0x00000001
+#define AW_HOR_NEGATIVE 0x00000002
+#define AW_VER_POSITIVE 0x00000004
+#define AW_VER_NEGATIVE 0x00000008
+#define AW_CENTER 0x00000010
+#define AW_HIDE 0x00010000
+#define AW_ACTIVATE 0x00020000
+#define AW_SLIDE 0x00040000
+#define AW_BLEND 0x00080000
+BOOL WINAPI AnimateWindow(HWND hwnd, DWORD time, DWORD flags);
 BOOL WINAPI BringWindowToTop(HWND hwnd);
 BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect);
@@ -450,6 +466,22 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
 UINT WINAPI GetDoubleClickTime();
 BOOL WINAPI DragDetect(HWND hwnd, POINT pt);
 #define LoadCursor LoadCursorA
+
+// ---- Resources of the program (see platform/rtl/Resources.h) ----
+// The string table entry `id` copied into the buffer (at most maxCount - 1 bytes and a NUL): its length,
+// or 0 when there is no such string or no room.
+int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int maxCount);
+// The program's icon resource (or, with no instance, a system icon IDI_*) at the default icon size;
+// shared: DestroyIcon is not needed.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
+// The program's bitmap resource, or with no instance a predefined bitmap: OBM_CHECKBOXES is 52 x 39,
+// a 4 x 3 grid of 13 x 13 cells: rows check box, radio button, three-state check box; columns clear,
+// checked, pushed, pushed and checked. The caller deletes the bitmap.
+#define OBM_CHECKBOXES 32759
+HBITMAP WINAPI LoadBitmapA(HINSTANCE instance, LPCSTR name);
+#define LoadString LoadStringA
+#define LoadIcon LoadIconA
+#define LoadBitmap LoadBitmapA
 
 // ---- Menus ----
 HMENU WINAPI CreateMenu();

@@ -1,11 +1,13 @@
 // Window classes, window objects, creation and destruction, window procedures, window longs,
 // properties, text and the window tree.
+#include "platform/rtl/AnsiString.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/user_internal.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -1238,7 +1240,20 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
 }
 
+// A window procedure does not fit a LONG on 64-bit: the 32-bit forms refuse it rather than truncate.
+static bool RefusedLongIndex(int index) {
+    if (sizeof(LONG_PTR) > sizeof(LONG) && index == GWL_WNDPROC) {
+        assert(!"GWL_WNDPROC with the 32-bit window-long calls; use the Ptr forms");
+        SetLastError(ERROR_INVALID_INDEX);
+        return true;
+    }
+    return false;
+}
+
 LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
+    if (RefusedLongIndex(index)) {
+        return 0;
+    }
     Window* w = FromHandle(hwnd);
     if (w && index >= 0) {
         if (!ExtraIndexOk(w, index, 4)) {
@@ -1253,6 +1268,9 @@ LONG WINAPI GetWindowLongA(HWND hwnd, int index) {
 }
 
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value) {
+    if (RefusedLongIndex(index)) {
+        return 0;
+    }
     Window* w = FromHandle(hwnd);
     if (w && index >= 0) {
         if (!ExtraIndexOk(w, index, 4)) {
@@ -1350,6 +1368,20 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount) {
     buffer[0] = 0;
     return static_cast<int>(
         Send(w, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int WINAPI GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) {
+        return 0;
+    }
+    std::string text(static_cast<size_t>(maxCount), '\0');
+    int n = GetWindowTextA(hwnd, text.data(), maxCount);
+    for (int i = 0; i < n; ++i) {
+        buffer[i] =
+            static_cast<wchar_t>(vcl::detail::Cp1252ToUnicode(static_cast<unsigned char>(text[size_t(i)])));
+    }
+    buffer[n > 0 ? n : 0] = 0;
+    return n > 0 ? n : 0;
 }
 
 int WINAPI GetWindowTextLengthA(HWND hwnd) {
