@@ -1288,6 +1288,52 @@ TBitmap::~TBitmap() {
     delete canvas_;
     canvas_ = nullptr;
     DestroyImage();
+    FreePalette();
+}
+
+void TBitmap::FreePalette() {
+    if (palette_)
+        DeleteObject(palette_);
+    palette_ = nullptr;
+}
+
+HPALETTE TBitmap::Palette() {
+    if (palette_)
+        return palette_;
+    int bits = pixelFormat_ == pfDevice ? 0 : BitsOf(pixelFormat_);
+    if (handle_ && bits > 0 && bits <= 8)
+        DetachFromCanvas();
+    std::vector<RGBQUAD> colours = handle_ && bits > 0 && bits <= 8 ? TableOf(handle_, bits) : givenColours_;
+    if (colours.empty())
+        return nullptr;
+    std::vector<uint8_t> buffer(sizeof(LOGPALETTE) + colours.size() * sizeof(PALETTEENTRY), 0);
+    auto* log = reinterpret_cast<LOGPALETTE*>(buffer.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = WORD(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        log->palPalEntry[i] = PALETTEENTRY{colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue, 0};
+    palette_ = CreatePalette(log);
+    return palette_;
+}
+
+void TBitmap::SetPalette(HPALETTE Value) {
+    FreePalette();
+    givenColours_.clear();
+    if (Value) {
+        UINT n = GetPaletteEntries(Value, 0, 256, nullptr);
+        std::vector<PALETTEENTRY> entries(std::min<UINT>(n, 256));
+        n = GetPaletteEntries(Value, 0, UINT(entries.size()), entries.data());
+        for (UINT i = 0; i < n; ++i)
+            givenColours_.push_back(RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0});
+    }
+    int bits = pixelFormat_ == pfDevice ? 0 : BitsOf(pixelFormat_);
+    if (handle_ && bits > 0 && bits <= 8 && !givenColours_.empty()) {
+        DetachFromCanvas();
+        ScopedMemDC dc(handle_);
+        UINT n = std::min<UINT>(UINT(givenColours_.size()), 1u << bits);
+        SetDIBColorTable(dc.dc(), 0, n, givenColours_.data());
+    }
+    Changed(this);
 }
 
 void TBitmap::DetachFromCanvas() {
@@ -1297,6 +1343,7 @@ void TBitmap::DetachFromCanvas() {
 
 void TBitmap::DestroyImage() {
     DetachFromCanvas();
+    FreePalette();
     if (handle_)
         DeleteObject(handle_);
     handle_ = nullptr;
@@ -1365,7 +1412,8 @@ void TBitmap::Reformat(int NewWidth, int NewHeight, TPixelFormat NewFormat) {
             if (bits <= 8)
                 table = (handle_ && BitsOf(pixelFormat_) == bits && pixelFormat_ != pfDevice)
                             ? TableOf(handle_, bits)
-                            : DefaultTable(bits);
+                        : givenColours_.empty() ? DefaultTable(bits)
+                                                : givenColours_;
             fresh = NewSection(NewWidth, NewHeight, bits, table, &pixels);
         }
         if (!fresh)
@@ -1527,6 +1575,7 @@ void TBitmap::Assign(TPersistent* Source) {
     pixelFormat_ = other->pixelFormat_;
     transparentColor_ = other->transparentColor_;
     transparentMode_ = other->transparentMode_;
+    givenColours_ = other->givenColours_;
     if (other->handle_) {
         HBITMAP src = other->Handle();
         if (other->pixelFormat_ == pfDevice) {

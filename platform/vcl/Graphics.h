@@ -466,6 +466,14 @@ public:
     void FreeImage();
     void Dormant() {}
 
+    // The bitmap's colours as a palette the bitmap owns (do not delete it): the colour table of a 1, 4 or
+    // 8-bit image, else the colours last given to SetPalette; 0 when there are none.
+    HPALETTE Palette();
+    // Takes a copy of the palette's colours (the caller keeps the handle): they become the colour table of
+    // a 1, 4 or 8-bit image now and of one made later by a change of PixelFormat, so index i of a pf8bit
+    // bitmap given a grey palette is exactly grey i. 0 forgets given colours; the image keeps its table.
+    void SetPalette(HPALETTE Value);
+
     TColor TransparentColor();
     void SetTransparentColor(TColor Value);
     TTransparentMode TransparentMode() const { return transparentMode_; }
@@ -494,8 +502,11 @@ private:
     void Adopt(HBITMAP Handle);
     void DestroyImage();
     void DetachFromCanvas();
+    void FreePalette();
 
     HBITMAP handle_ = nullptr;
+    HPALETTE palette_ = nullptr;        // made from the colours on demand
+    std::vector<RGBQUAD> givenColours_; // from SetPalette
     int width_ = 0;
     int height_ = 0;
     int stride_ = 0;
