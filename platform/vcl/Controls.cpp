@@ -988,6 +988,7 @@ void TWinControl::DescribeClass(TClassBuilder<TWinControl>& c) {
         .Prop("OnKeyPress", &TWinControl::OnKeyPress)
         .Prop("OnKeyUp", &TWinControl::OnKeyUp)
         .Message(WM_PAINT, &TWinControl::WMPaint)
+        .Message(WM_PRINTCLIENT, &TWinControl::WMPrintClient)
         .Message(WM_ERASEBKGND, &TWinControl::WMEraseBkgnd)
         .Message(WM_NCCALCSIZE, &TWinControl::WMNCCalcSize)
         .Message(WM_NCPAINT, &TWinControl::WMNCPaint)
@@ -1819,6 +1820,15 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
         RestoreDC(DC, saved);
         c->controlState_.Exclude(csPaintCopy);
     }
+}
+
+void TWinControl::WMPrintClient(TWMPaint& Message) {
+    if (Message.DC() == nullptr || ((Message.LParam & PRF_CHECKVISIBLE) && !Visible())) {
+        DefaultHandler(Message);
+        return;
+    }
+    PaintHandler(Message);
+    Message.Result = 0;
 }
 
 void TWinControl::WMPaint(TWMPaint& Message) {

@@ -484,6 +484,9 @@ protected:
 
     // Message handlers.
     void WMPaint(TWMPaint& Message);
+    // Printing the client (WM_PRINTCLIENT, also what WM_PRINT with PRF_CLIENT sends) paints it through
+    // the paint handler into the given DC, graphic children included, as PaintTo does.
+    void WMPrintClient(TWMPaint& Message);
     void WMEraseBkgnd(TWMEraseBkgnd& Message);
     void WMNCCalcSize(TWMNCCalcSize& Message);
     void WMNCPaint(TMessage& Message);
