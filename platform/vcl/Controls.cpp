@@ -181,6 +181,62 @@ TCustomForm* ValidParentForm(TControl* Control) {
 // ---------------------------------------------------------------------------------------------------------
 // TControl
 
+// ---- size constraints ----
+
+void TSizeConstraints::DescribeClass(TClassBuilder<TSizeConstraints>& c) {
+    c.Prop("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
+        .Prop("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
+        .Prop("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
+        .Prop("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth);
+}
+
+void TSizeConstraints::Set(int& Field, int Value) {
+    Value = std::max(Value, 0);
+    if (Field == Value)
+        return;
+    Field = Value;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSizeConstraints::SetMaxHeight(int Value) {
+    Set(maxHeight_, Value);
+}
+void TSizeConstraints::SetMaxWidth(int Value) {
+    Set(maxWidth_, Value);
+}
+void TSizeConstraints::SetMinHeight(int Value) {
+    Set(minHeight_, Value);
+}
+void TSizeConstraints::SetMinWidth(int Value) {
+    Set(minWidth_, Value);
+}
+
+void TSizeConstraints::Assign(TPersistent* Source) {
+    auto* other = dynamic_cast<TSizeConstraints*>(Source);
+    if (other == nullptr) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    maxHeight_ = other->maxHeight_;
+    maxWidth_ = other->maxWidth_;
+    minHeight_ = other->minHeight_;
+    minWidth_ = other->minWidth_;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TSizeConstraints::Constrain(int& Width, int& Height) const {
+    if (maxWidth_ > 0 && Width > maxWidth_)
+        Width = maxWidth_;
+    if (minWidth_ > 0 && Width < minWidth_)
+        Width = minWidth_;
+    if (maxHeight_ > 0 && Height > maxHeight_)
+        Height = maxHeight_;
+    if (minHeight_ > 0 && Height < minHeight_)
+        Height = minHeight_;
+}
+
 void TControl::DescribeClass(TClassBuilder<TControl>& c) {
     c.Prop("Left", &TControl::Left, &TControl::SetLeft)
         .Prop("Top", &TControl::Top, &TControl::SetTop)
@@ -194,6 +250,8 @@ void TControl::DescribeClass(TClassBuilder<TControl>& c) {
         .Prop("Cursor", &TControl::Cursor, &TControl::SetCursor)
         .Prop("Enabled", &TControl::Enabled, &TControl::SetEnabled)
         .Prop("Font", &TControl::Font, &TControl::SetFont)
+        .Prop("Constraints", &TControl::Constraints, &TControl::SetConstraints)
+        .Prop("DragKind", &TControl::DragKind, &TControl::SetDragKind)
         .Prop("Hint", &TControl::Hint, &TControl::SetHint)
         .Prop("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode)
         .Prop("ParentColor", &TControl::ParentColor, &TControl::SetParentColor)
@@ -232,10 +290,13 @@ void TControl::DescribeClass(TClassBuilder<TControl>& c) {
         .Message(CM_MOUSEWHEEL, &TControl::CMMouseWheel);
 }
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), font_(std::make_unique<TFont>()),
+      constraints_(std::make_unique<TSizeConstraints>()) {
     WindowProc = MakeMethod(this, &TControl::WndProc);
     controlStyle_ = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     font_->OnChange = [this](TObject*) { FontChanged(); };
+    constraints_->OnChange = [this](TObject*) { SetBounds(left_, top_, width_, height_); };
 }
 
 TControl::~TControl() {
@@ -397,6 +458,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    constraints_->Constrain(AWidth, AHeight);
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
         return;
     InvalidateControl(visible_, false);
@@ -989,6 +1051,8 @@ void TWinControl::DescribeClass(TClassBuilder<TWinControl>& c) {
         .Prop("OnKeyUp", &TWinControl::OnKeyUp)
         .Message(WM_PAINT, &TWinControl::WMPaint)
         .Message(WM_PRINTCLIENT, &TWinControl::WMPrintClient)
+        .Message(WM_GETMINMAXINFO, &TWinControl::WMGetMinMaxInfo)
+        .Message(WM_WINDOWPOSCHANGING, &TWinControl::WMWindowPosChanging)
         .Message(WM_ERASEBKGND, &TWinControl::WMEraseBkgnd)
         .Message(WM_NCCALCSIZE, &TWinControl::WMNCCalcSize)
         .Message(WM_NCPAINT, &TWinControl::WMNCPaint)
@@ -1208,7 +1272,15 @@ void TWinControl::CreateWnd() {
 void TWinControl::CreateHandle() {
     if (handle_ != nullptr)
         return;
-    CreateWnd();
+    // Painting code checks it to hold back while the window is being made.
+    controlState_.Include(csCreating);
+    try {
+        CreateWnd();
+    } catch (...) {
+        controlState_.Exclude(csCreating);
+        throw;
+    }
+    controlState_.Exclude(csCreating);
     SetPropA(handle_, kControlProp, this);
     if (parent_ != nullptr)
         SetWindowPos(handle_, parent_->PrecedingWindow(this), 0, 0, 0, 0,
@@ -1548,6 +1620,7 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    Constraints()->Constrain(AWidth, AHeight);
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
         return;
     if (handle_ != nullptr && !IsIconic(handle_)) {
@@ -1829,6 +1902,31 @@ void TWinControl::WMPrintClient(TWMPaint& Message) {
     }
     PaintHandler(Message);
     Message.Result = 0;
+}
+
+void TWinControl::WMGetMinMaxInfo(TMessage& Message) {
+    DefaultHandler(Message);
+    auto* info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+    if (info == nullptr)
+        return;
+    const TSizeConstraints& c = *Constraints();
+    if (c.MinWidth() > 0)
+        info->ptMinTrackSize.x = c.MinWidth();
+    if (c.MinHeight() > 0)
+        info->ptMinTrackSize.y = c.MinHeight();
+    if (c.MaxWidth() > 0)
+        info->ptMaxTrackSize.x = c.MaxWidth();
+    if (c.MaxHeight() > 0)
+        info->ptMaxTrackSize.y = c.MaxHeight();
+}
+
+// A size asked of the window itself (SetWindowPos, the sizing loop) keeps to the constraints as well.
+void TWinControl::WMWindowPosChanging(TMessage& Message) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+    if (pos != nullptr && !(pos->flags & SWP_NOSIZE) &&
+        !(ComponentState().Contains(csReading) || ComponentState().Contains(csDestroying)))
+        Constraints()->Constrain(pos->cx, pos->cy);
+    DefaultHandler(Message);
 }
 
 void TWinControl::WMPaint(TWMPaint& Message) {

@@ -81,6 +81,7 @@ VCL_ENUM(TControlStateElem, csLButtonDown, csClicked, csPalette, csReadingState,
          csFocusing, csCreating, csPaintCopy, csCustomPaint, csDestroyingHandle, csDocking, csDesignerHide,
          csPanning, csRecreating, csAligning, csGlassPaint, csPrintClient)
 VCL_SET(TControlState, TControlStateElem)
+VCL_ENUM(TDragKind, dkDrag, dkDock)
 VCL_ENUM(TBiDiMode, bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly)
 VCL_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 // State of an owner-drawn item: element n is the ODS_* bit n (odNoAccel is ODS_NOACCEL, 0x100).
@@ -139,6 +140,36 @@ struct TCreateParams {
 
 // ---------------------------------------------------------------------------------------------------------
 
+// Limits of a control's size; 0 leaves a side free. Every size change of the control is clamped to them
+// (the minimum wins when they cross), and a form reports them as its tracking limits while the user sizes
+// it. OnChange tells the control, which applies new limits at once.
+class TSizeConstraints : public TPersistent {
+    VCL_CLASS(TSizeConstraints, TPersistent)
+public:
+    int MaxHeight() const { return maxHeight_; }
+    void SetMaxHeight(int Value);
+    int MaxWidth() const { return maxWidth_; }
+    void SetMaxWidth(int Value);
+    int MinHeight() const { return minHeight_; }
+    void SetMinHeight(int Value);
+    int MinWidth() const { return minWidth_; }
+    void SetMinWidth(int Value);
+    void Assign(TPersistent* Source) override;
+    // Clamps a width and a height to the limits.
+    void Constrain(int& Width, int& Height) const;
+
+    TNotifyEvent OnChange;
+
+private:
+    static void DescribeClass(TClassBuilder<TSizeConstraints>& c);
+    void Set(int& Field, int Value);
+
+    int maxHeight_ = 0;
+    int maxWidth_ = 0;
+    int minHeight_ = 0;
+    int minWidth_ = 0;
+};
+
 class TControl : public TComponent {
     VCL_CLASS(TControl, TComponent)
 public:
@@ -179,6 +210,11 @@ public:
     virtual TPoint ClientOrigin();
     TPoint ClientToScreen(const TPoint& Point);
     TPoint ScreenToClient(const TPoint& Point);
+
+    TSizeConstraints* Constraints() const { return constraints_.get(); }
+    void SetConstraints(TSizeConstraints* Value) { constraints_->Assign(Value); }
+    TDragKind DragKind() const { return dragKind_; }
+    void SetDragKind(TDragKind Value) { dragKind_ = Value; }
 
     TAlign Align() const { return align_; }
     void SetAlign(TAlign Value);
@@ -346,6 +382,8 @@ private:
     TColor color_ = clWindow;
     bool parentColor_ = true;
     std::unique_ptr<TFont> font_;
+    std::unique_ptr<TSizeConstraints> constraints_;
+    TDragKind dragKind_ = dkDrag;
     bool parentFont_ = true;
     AnsiString hint_;
     bool showHint_ = false;
@@ -487,6 +525,8 @@ protected:
     // Printing the client (WM_PRINTCLIENT, also what WM_PRINT with PRF_CLIENT sends) paints it through
     // the paint handler into the given DC, graphic children included, as PaintTo does.
     void WMPrintClient(TWMPaint& Message);
+    void WMGetMinMaxInfo(TMessage& Message);
+    void WMWindowPosChanging(TMessage& Message);
     void WMEraseBkgnd(TWMEraseBkgnd& Message);
     void WMNCCalcSize(TWMNCCalcSize& Message);
     void WMNCPaint(TMessage& Message);
