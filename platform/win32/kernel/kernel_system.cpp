@@ -213,6 +213,30 @@ std::vector<std::string> Candidates(const std::string& fileName) {
     return out;
 }
 
+// The arguments joined into one line, quoted where they hold blanks or quotes.
+std::string QuotedCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) {
+            line += ' ';
+        }
+        bool quote = args[i].empty() || args[i].find_first_of(" \t\"") != std::string::npos;
+        if (!quote) {
+            line += args[i];
+            continue;
+        }
+        line += '"';
+        for (char c : args[i]) {
+            if (c == '"') {
+                line += '\\';
+            }
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -441,27 +465,9 @@ DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
 LPSTR WINAPI GetCommandLineA() {
     Modules& m = M();
     std::lock_guard<std::mutex> guard(m.lock);
-    {
-        const auto args = platform::kernel::CommandLineArgs();
-        std::string line;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) {
-                line += ' ';
-            }
-            bool quote = args[i].empty() || args[i].find_first_of(" \t\"") != std::string::npos;
-            if (quote) {
-                line += '"';
-                for (char c : args[i]) {
-                    if (c == '"') {
-                        line += '\\';
-                    }
-                    line += c;
-                }
-                line += '"';
-            } else {
-                line += args[i];
-            }
-        }
+    // Rebuilt each time, as a test may replace the arguments; equal text keeps the buffer in place.
+    std::string line = QuotedCommandLine(platform::kernel::CommandLineArgs());
+    if (line != m.commandLine) {
         m.commandLine = line;
     }
     return m.commandLine.data();
