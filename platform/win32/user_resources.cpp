@@ -61,7 +61,9 @@ int WINAPI LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int maxCount) {
         return 0;
     }
     size_t n = std::min(r->size, static_cast<size_t>(maxCount - 1));
-    std::memcpy(buffer, r->data, n);
+    if (n > 0) {
+        std::memcpy(buffer, r->data, n);
+    }
     buffer[n] = 0;
     return static_cast<int>(n);
 }
