@@ -1,8 +1,10 @@
 // Common controls (comctl32) the program uses besides image lists: the animation control
-// "SysAnimate32" and the common-controls start-up calls.
+// "SysAnimate32" and the common-controls start-up calls; the messages and records of the other common
+// controls are in commctrl_messages.h.
 #pragma once
 
 #include "platform/rtl/wintypes.h"
+#include "platform/win32/controls/commctrl_messages.h"
 #include "platform/win32/controls/controls.h"
 #include "platform/win32/user/messages.h"
 #include "platform/win32/user/user.h"

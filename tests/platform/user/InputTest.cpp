@@ -431,7 +431,7 @@ TEST_F(Input, CursorFollowsTheHitCodeAndTheClassCursor) {
     EXPECT_EQ(platform::user::SystemCursorId(we), 32644);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SpyProc;
+    wc.lpfnWndProc = SpyWndProc;
     wc.lpszClassName = "Beam";
     wc.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
     RegisterClassExA(&wc);

@@ -21,7 +21,7 @@ protected:
                                     {"Blue", RGB(0, 0, 255)}}) {
             WNDCLASSEXA wc = {};
             wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = SpyProc;
+            wc.lpfnWndProc = SpyWndProc;
             wc.lpszClassName = name;
             wc.hbrBackground = CreateSolidBrush(colour);
             brushes_.push_back(wc.hbrBackground);

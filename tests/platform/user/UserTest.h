@@ -1,9 +1,10 @@
 // What the window-manager tests share: a fixture that starts each case on a clean, headless window
-// manager with the virtual clock and the test font, and a spy that logs the messages of windows (and
-// the CBT hook's calls) in the order they happen.
+// manager with the virtual clock and the test font, with the testing support's spy windows registered
+// (they log their messages, and the CBT hook's calls, in the order they happen), and input scripts.
 #pragma once
 
 #include "platform/rtl/Clock.h"
+#include "platform/testing/SpyWindow.h"
 #include "platform/win32/user/user_internal.h"
 #include "platform/win32/win32.h"
 
@@ -15,46 +16,14 @@
 
 namespace usertest {
 
-struct Entry {
-    HWND hwnd;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    LRESULT result;
-    bool hook = false; // a WH_CBT call: msg is the hook code
-};
-
-// A readable name for failure messages ("WM_NCCALCSIZE", "CBT_ACTIVATE", "0x0401").
-std::string Name(const Entry& e);
-
-class Spy {
-public:
-    static Spy& Get();
-    void Clear() { log_.clear(); }
-    const std::vector<Entry>& Log() const { return log_; }
-    void Add(const Entry& e) {
-        if (recording_) {
-            log_.push_back(e);
-        }
-    }
-    void Pause(bool pause) { recording_ = !pause; }
-    // The names of what was logged (for one window, or all with nullptr), leaving out `ignore`.
-    std::vector<std::string> Names(HWND hwnd = nullptr, const std::vector<UINT>& ignore = {}) const;
-    std::vector<Entry> For(HWND hwnd, UINT msg) const;
-    // Per window a handler that may answer a message instead of DefWindowProcA (return true when it
-    // did, with the result in `result`).
-    std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT& result)> handler;
-
-private:
-    std::vector<Entry> log_;
-    bool recording_ = true;
-};
-
-// The spy's window procedure (class "Spy", also "SpyDbl" with CS_DBLCLKS and "SpyBrush" with a white
-// background brush).
-LRESULT CALLBACK SpyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// A WH_CBT hook that logs every call and passes it on.
-LRESULT CALLBACK SpyHook(int code, WPARAM wParam, LPARAM lParam);
+// The spy windows are the testing support's: classes "Spy", "SpyDbl" and "SpyBrush", registered by the
+// fixture.
+using Entry = platform::testing::SpyEntry;
+using Spy = platform::testing::WindowSpy;
+using platform::testing::SpyWndProc;
+inline std::string Name(const Entry& e) {
+    return platform::testing::SpyName(e);
+}
 
 // An input script: one step each time the message retrieval would wait (the idle handler), after the
 // virtual clock moved 16 ms; a thread WM_NULL after each step makes the loop look again. A script that runs

@@ -88,7 +88,7 @@ TEST_F(Windows, HookSeesClassAsPassedAndMaySubclassBeforeNcCreate) {
         CreateWindowExA(0, MAKEINTATOM(atom), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(w);
     EXPECT_EQ(seenClass, MAKEINTATOM(atom));
-    EXPECT_EQ(previous, &SpyProc);
+    EXPECT_EQ(previous, &SpyWndProc);
     ASSERT_FALSE(sub.empty());
     EXPECT_EQ(sub.front(), static_cast<UINT>(WM_NCCREATE));
     char name[32];
@@ -404,7 +404,7 @@ TEST_F(Windows, SubclassingChainsThroughCallWindowProc) {
     };
     base = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Local::Outer)));
-    EXPECT_EQ(base, &SpyProc);
+    EXPECT_EQ(base, &SpyWndProc);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(w, GWLP_WNDPROC)), &Local::Outer);
     EXPECT_EQ(SendMessageA(w, WM_USER, 0, 0), 11);
     EXPECT_THAT(calls, ElementsAre("outer", "inner"));
@@ -549,7 +549,7 @@ TEST_F(Windows, EnumerationsVisitInZOrderAndStopWhenAsked) {
 TEST_F(Windows, ClassesKeepRegisteredSpellingAtomAndBrush) {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SpyProc;
+    wc.lpfnWndProc = SpyWndProc;
     wc.lpszClassName = "TMyForm";
     wc.style = CS_DBLCLKS | CS_HREDRAW;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -580,7 +580,7 @@ TEST_F(Windows, ClassesKeepRegisteredSpellingAtomAndBrush) {
 TEST_F(Windows, WindowLongsPropertiesAndText) {
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SpyProc;
+    wc.lpfnWndProc = SpyWndProc;
     wc.lpszClassName = "Extra";
     wc.cbWndExtra = 16;
     RegisterClassExA(&wc);
