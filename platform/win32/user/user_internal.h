@@ -81,6 +81,15 @@ bool LayeredCapability();
 // the profile, and clears the screen. For tests, between cases.
 void ResetForTests();
 
+// A watch on what a repaint loop repeats, for the testing support's detector: `sent` sees every message
+// sent to a window procedure, before the procedure runs; `windowRegion` every SetWindowRgn that succeeds
+// (the region given, or none). It only looks. An empty watch removes it; ResetForTests removes it too.
+struct RepaintWatch {
+    std::function<void(HWND hwnd, UINT msg)> sent;
+    std::function<void(HWND hwnd)> windowRegion;
+};
+void SetRepaintWatch(RepaintWatch watch);
+
 // Number of live windows (desktop excluded), for leak checks in tests.
 size_t LiveWindowCount();
 
@@ -185,6 +194,7 @@ bool IsLayeredShown(const Window* w);    // a layered top-level window with its 
 bool IsPopupMenuWindow(const Window* w); // class "#32768"
 
 LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+const RepaintWatch& CurrentRepaintWatch();
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
 
 // Geometry/visibility helpers.

@@ -946,6 +946,9 @@ int WINAPI SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
         DeleteObject(w->region);
     }
     w->region = rgn;
+    if (const auto& watch = CurrentRepaintWatch().windowRegion) {
+        watch(hwnd);
+    }
     SetWindowPosInternal(w, nullptr, 0, 0, 0, 0,
                          SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
                              (redraw ? 0 : SWP_NOREDRAW));

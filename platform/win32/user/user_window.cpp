@@ -255,9 +255,21 @@ bool IsVisibleOnScreen(const Window* w) {
     return true;
 }
 
+static RepaintWatch& TheRepaintWatch() {
+    static RepaintWatch watch;
+    return watch;
+}
+
+const RepaintWatch& CurrentRepaintWatch() {
+    return TheRepaintWatch();
+}
+
 LRESULT Send(Window* w, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w || w->destroyed || !w->proc) {
         return 0;
+    }
+    if (const auto& sent = CurrentRepaintWatch().sent) {
+        sent(w->hwnd, msg);
     }
     Registry& r = R();
     ++r.sendDepth;
@@ -1492,5 +1504,10 @@ void ResetForTests() {
     // The standard scroll bars are the controls' again.
     platform::controls::RegisterControlClasses();
     SetPressedCaptionButton(Desktop(), 0);
+    SetRepaintWatch({});
+}
+
+void SetRepaintWatch(RepaintWatch watch) {
+    detail::TheRepaintWatch() = std::move(watch);
 }
 } // namespace platform::user
