@@ -61,6 +61,25 @@ void SetIdleHandler(std::function<void()> handler);
 // An empty function removes it; ResetForTests removes it too.
 void SetMessageFilter(std::function<bool(MSG&)> filter);
 
+// One change of a layered window's look, as UpdateLayeredWindow or SetLayeredWindowAttributes made it.
+struct LayeredUpdate {
+    HWND hwnd = nullptr;
+    bool image = false; // UpdateLayeredWindow (the window shows `pixels`), else SetLayeredWindowAttributes
+    RECT rect = {0, 0, 0, 0}; // the window on the screen afterwards
+    BYTE alpha = 255;         // the constant alpha
+    DWORD flags = 0;          // ULW_* or LWA_*
+    COLORREF key = 0;
+    HWND insertAfter = nullptr; // the window just above it in the z-order; nullptr when it is on top
+    // The window's own pixels then, top-down BGRA (premultiplied for an image).
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+using LayeredObserver = std::function<void(const LayeredUpdate&)>;
+// Called after each layered update that succeeded; returns the observer it replaces. An empty function
+// removes it; while there is none, nothing is copied.
+LayeredObserver SetLayeredObserver(LayeredObserver observer);
+
 // The cursor the window manager shows now (SetCursor), and whether ShowCursor's count shows it.
 HCURSOR CurrentCursor();
 // For system cursors (LoadCursor(NULL, IDC_*)): the IDC_ number, else 0. A display backend shows them

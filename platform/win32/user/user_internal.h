@@ -165,6 +165,8 @@ struct Window {
     bool restoreToMaximized = false;
     // Hidden together with its minimized owner; shown again when the owner is restored.
     bool hiddenByOwner = false;
+    // Placed below its owner on request: the rule that keeps owned windows above lets it be.
+    bool belowOwner = false;
 
     LayeredState layered;
     bool destroying = false;
@@ -199,7 +201,8 @@ LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam);
 
 // Geometry/visibility helpers.
 bool SetWindowPosInternal(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-void LinkWindow(Window* w, HWND insertAfter);
+// Puts the window in its parent's z-order after `insertAfter` (or HWND_*); `swpFlags` as SetWindowPos got.
+void LinkWindow(Window* w, HWND insertAfter, UINT swpFlags = 0);
 void UnlinkWindow(Window* w);
 void ActivateOtherWindow(Window* w);
 bool SetActive(Window* w, bool mouse, bool activateApp = true);
@@ -253,6 +256,11 @@ void RefreshLiveDCs();
 bool ReleaseLiveDC(HDC dc);
 void ResetScreen();
 void PresentIfDamaged();
+// Marks part of the screen (screen coordinates) as changed for the next present, with nothing drawn.
+void DamageScreen(const RECT& r);
+// Presents what changed at once when the backend shows frames (a layered window's change, which no
+// painting follows, while the thread may not come back to its loop for a while).
+void PresentNow();
 void ReleaseWindowDCs(Window* w);
 void OnScreenGeometryChanged();
 gdi::Surface* LayeredSurfaceFor(Window* w); // the surface a layered window paints on (creates it)

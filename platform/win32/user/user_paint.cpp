@@ -1,10 +1,12 @@
 // The screen surface, visible and update regions, painting, device contexts and layered windows.
 #include "platform/win32/kernel/kernel.h"
 #include "platform/win32/user/backend.h"
+#include "platform/win32/user/host.h"
 #include "platform/win32/user/user_internal.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform::user {
 namespace {
@@ -156,8 +158,14 @@ gdi::Region VisibleRegion(const Window* w, bool client, bool clipChildren) {
     return rgn;
 }
 
+// A layered window given its image by UpdateLayeredWindow shows that image and gets no painting.
+bool ShowsLayeredImage(Window* w) {
+    Window* top = TopLevelOf(w);
+    return top && IsTopLevel(top) && (top->exStyle & WS_EX_LAYERED) && top->layered.imageSet;
+}
+
 void InvalidateWindowArea(Window* w, const gdi::Region* windowRegion, UINT flags) {
-    if (!w || !IsVisibleOnScreen(w)) {
+    if (!w || !IsVisibleOnScreen(w) || ShowsLayeredImage(w)) {
         return;
     }
     RECT full = {0, 0, w->rcWindow.right - w->rcWindow.left, w->rcWindow.bottom - w->rcWindow.top};
@@ -328,6 +336,9 @@ HDC AcquireDC(Window* w, bool windowDC, bool clipChildren, bool clipSiblings, co
             }
             visible = exclude ? visible.Subtract(e) : visible.Intersect(e);
         }
+        if (ShowsLayeredImage(w)) {
+            visible = gdi::Region(); // drawing cannot change the image shown
+        }
     }
     HDC dc = gdi::CreateDisplayDC(surface, origin, visible, hwnd);
     LiveDC live = {dc, hwnd, windowDC, clipChildren, clipSiblings, extra != nullptr, exclude, {}};
@@ -355,6 +366,9 @@ void RefreshLiveDCs() {
             origin.x -= ro.x;
             origin.y -= ro.y;
             visible.Offset(-ro.x, -ro.y);
+        }
+        if (ShowsLayeredImage(w)) {
+            visible = gdi::Region();
         }
         gdi::UpdateDisplayDC(d.dc, origin, visible);
     }
@@ -393,6 +407,18 @@ void ResetScreen() {
     std::fill(s.pixels.begin(), s.pixels.end(), 0);
     s.layeredPresent = true;
     s.damage = {0, 0, 0, 0};
+}
+
+void DamageScreen(const RECT& r) {
+    if (!IsRectEmpty(&r) && ScreenSurface().damaged) {
+        ScreenSurface().damaged(r);
+    }
+}
+
+void PresentNow() {
+    if (DisplayBackend().Presents()) {
+        PresentIfDamaged();
+    }
 }
 
 void PresentIfDamaged() {
@@ -489,6 +515,90 @@ bool LayeredPixelTransparent(const Window* w, int x, int y) {
     return l.attributesSet && (l.flags & LWA_COLORKEY) && rgb == l.key;
 }
 
+namespace {
+
+// A layered window as composed: the part of the screen it shows on, clipped by the screen and by the
+// ordinary windows above it.
+struct Plate {
+    const Window* window;
+    gdi::Region area;
+};
+
+// The layered windows to compose, bottom first. Each is clipped by the ordinary top-level windows above
+// it, so that what the screen shows agrees with hit testing, which follows the z-order.
+std::vector<Plate> LayeredPlates(int width, int height) {
+    std::vector<Plate> plates;
+    const gdi::Region screen(RECT{0, 0, width, height});
+    gdi::Region above;
+    for (const Window* w : Desktop()->children) { // top first
+        if (!(w->style & WS_VISIBLE)) {
+            continue;
+        }
+        if (IsLayeredShown(w) && w->layered.surface) {
+            gdi::Region area = WindowShape(w).Intersect(screen).Subtract(above);
+            if (!area.Empty()) {
+                plates.push_back({w, std::move(area)});
+            }
+        } else if (CoversScreen(w)) {
+            above = above.Union(WindowShape(w));
+        }
+    }
+    std::reverse(plates.begin(), plates.end());
+    return plates;
+}
+
+// Blends `count` pixels of a layered window's own surface over the screen's.
+void BlendSpan(const LayeredState& l, const uint8_t* src, uint8_t* dst, int count) {
+    for (int i = 0; i < count; ++i, src += 4, dst += 4) {
+        const uint8_t* p = src;
+        uint8_t* d = dst;
+        COLORREF rgb = RGB(p[2], p[1], p[0]);
+        if (l.imageSet) {
+            if ((l.flags & ULW_COLORKEY) && rgb == l.key) {
+                continue;
+            }
+            if (l.flags & ULW_OPAQUE) {
+                d[0] = p[0];
+                d[1] = p[1];
+                d[2] = p[2];
+                continue;
+            }
+            // The image is premultiplied: the constant alpha scales colour and alpha alike.
+            unsigned ca = l.alpha;
+            unsigned sa = (l.flags & ULW_ALPHA) ? p[3] : 255;
+            unsigned a = (sa * ca + 127) / 255;
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = (p[c] * ca + 127) / 255 + (d[c] * (255 - a) + 127) / 255;
+                d[c] = static_cast<uint8_t>(std::min(255u, v));
+            }
+        } else {
+            if ((l.flags & LWA_COLORKEY) && rgb == l.key) {
+                continue;
+            }
+            unsigned a = (l.flags & LWA_ALPHA) ? l.alpha : 255;
+            for (int c = 0; c < 3; ++c) {
+                d[c] = static_cast<uint8_t>((p[c] * a + d[c] * (255 - a) + 127) / 255);
+            }
+        }
+    }
+}
+
+void ComposePlate(const Plate& plate, uint32_t* out, int width) {
+    const LayeredState& l = plate.window->layered;
+    const gdi::Surface& src = *l.surface;
+    POINT o = WindowOrigin(plate.window);
+    RECT own = {o.x, o.y, o.x + src.width, o.y + src.height};
+    for (RECT r : plate.area.Rects()) {
+        IntersectRect(&r, &r, &own);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint8_t* sp = src.bits + static_cast<size_t>(y - o.y) * src.stride + (r.left - o.x) * 4;
+            auto* dp = reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(y) * width + r.left]);
+            BlendSpan(l, sp, dp, r.right - r.left);
+        }
+    }
+}
+
+} // namespace
 } // namespace detail
 
 std::vector<uint32_t> ComposeScreen(int& width, int& height) {
@@ -499,60 +609,8 @@ std::vector<uint32_t> ComposeScreen(int& width, int& height) {
     height = s.height;
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
     std::memcpy(out.data(), s.bits, out.size() * 4);
-    std::vector<Window*> tops = Desktop()->children;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        Window* w = *it;
-        if (!(w->style & WS_VISIBLE) || !IsLayeredShown(w) || !w->layered.surface) {
-            continue;
-        }
-        const LayeredState& l = w->layered;
-        const gdi::Surface& src = *l.surface;
-        RECT r = ScreenWindowRect(w);
-        gdi::Region shape = WindowShape(w);
-        for (int y = 0; y < src.height; ++y) {
-            int sy = r.top + y;
-            if (sy < 0 || sy >= height) {
-                continue;
-            }
-            const uint8_t* sp = src.bits + static_cast<size_t>(y) * src.stride;
-            for (int x = 0; x < src.width; ++x) {
-                int sx = r.left + x;
-                if (sx < 0 || sx >= width || (w->region && !shape.Contains(sx, sy))) {
-                    continue;
-                }
-                const uint8_t* p = sp + x * 4;
-                uint8_t* d = reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(sy) * width + sx]);
-                COLORREF rgb = RGB(p[2], p[1], p[0]);
-                if (l.imageSet) {
-                    if ((l.flags & ULW_COLORKEY) && rgb == l.key) {
-                        continue;
-                    }
-                    if (l.flags & ULW_OPAQUE) {
-                        d[0] = p[0];
-                        d[1] = p[1];
-                        d[2] = p[2];
-                        continue;
-                    }
-                    unsigned ca = l.alpha;
-                    unsigned sa = (l.flags & ULW_ALPHA) ? p[3] : 255;
-                    unsigned a = (sa * ca + 127) / 255;
-                    for (int c = 0; c < 3; ++c) {
-                        unsigned sc =
-                            (l.flags & ULW_ALPHA) ? (p[c] * ca + 127) / 255 : (p[c] * ca + 127) / 255;
-                        unsigned v = sc + (d[c] * (255 - a) + 127) / 255;
-                        d[c] = static_cast<uint8_t>(std::min(255u, v));
-                    }
-                } else {
-                    if ((l.flags & LWA_COLORKEY) && rgb == l.key) {
-                        continue;
-                    }
-                    unsigned a = (l.flags & LWA_ALPHA) ? l.alpha : 255;
-                    for (int c = 0; c < 3; ++c) {
-                        d[c] = static_cast<uint8_t>((p[c] * a + d[c] * (255 - a) + 127) / 255);
-                    }
-                }
-            }
-        }
+    for (const Plate& plate : LayeredPlates(width, height)) {
+        ComposePlate(plate, out.data(), width);
     }
     for (uint32_t& px : out) {
         px |= 0xFF000000u;
@@ -900,6 +958,54 @@ BOOL WINAPI LockWindowUpdate(HWND) {
 // ---------------------------------------------------------------------------------------------------
 // Layered windows
 
+namespace {
+
+LayeredObserver& Observer() {
+    static LayeredObserver observer;
+    return observer;
+}
+
+void Report(const Window* w) {
+    const LayeredState& l = w->layered;
+    LayeredUpdate u;
+    u.hwnd = w->hwnd;
+    u.image = l.imageSet;
+    u.rect = ScreenWindowRect(w);
+    u.alpha = l.alpha;
+    u.flags = l.flags;
+    u.key = l.key;
+    const auto& order = w->parent->children;
+    auto it = std::find(order.begin(), order.end(), w);
+    u.insertAfter = it == order.begin() || it == order.end() ? nullptr : (*(it - 1))->hwnd;
+    if (const gdi::Surface* s = l.surface.get(); s && s->bits) {
+        std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+        u.width = s->width;
+        u.height = s->height;
+        u.pixels.resize(static_cast<size_t>(s->width) * s->height);
+        for (int y = 0; y < s->height; ++y) {
+            std::memcpy(&u.pixels[static_cast<size_t>(y) * s->width],
+                        s->bits + static_cast<size_t>(y) * s->stride, static_cast<size_t>(s->width) * 4);
+        }
+    }
+    Observer()(u);
+}
+
+// The window's new look reaches the observer and the display at once: an animation that sleeps between
+// its frames on this thread never lets the message loop present them.
+void LayeredUpdated(Window* w) {
+    DamageScreen(ScreenWindowRect(w));
+    if (Observer()) {
+        Report(w);
+    }
+    PresentNow();
+}
+
+} // namespace
+
+LayeredObserver platform::user::SetLayeredObserver(LayeredObserver observer) {
+    return std::exchange(Observer(), std::move(observer));
+}
+
 BOOL WINAPI SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
     Window* w = FromHandle(hwnd);
     if (!LayeredCapability()) {
@@ -922,10 +1028,7 @@ BOOL WINAPI SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWOR
         RefreshLiveDCs();
         InvalidateWindowArea(w, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    RECT r = ScreenWindowRect(w);
-    if (ScreenSurface().damaged) {
-        ScreenSurface().damaged(r);
-    }
+    LayeredUpdated(w);
     return TRUE;
 }
 
@@ -1006,6 +1109,7 @@ BOOL WINAPI UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC sr
             }
         }
     }
+    bool first = !l.imageSet;
     l.imageSet = true;
     l.key = key;
     l.alpha = blend ? blend->SourceConstantAlpha : 255;
@@ -1013,9 +1117,9 @@ BOOL WINAPI UpdateLayeredWindow(HWND hwnd, HDC, POINT* dstPt, SIZE* size, HDC sr
     // The image replaces painting: nothing of the window is pending any more.
     w->update = gdi::Region();
     w->erasePending = w->framePending = false;
-    RECT r = ScreenWindowRect(w);
-    if (ScreenSurface().damaged) {
-        ScreenSurface().damaged(r);
+    if (first) {
+        RefreshLiveDCs();
     }
+    LayeredUpdated(w);
     return TRUE;
 }

@@ -15,13 +15,14 @@ bool IsTopmost(const Window* w) {
     return (w->exStyle & WS_EX_TOPMOST) != 0;
 }
 
-// Owned windows stay above their owners: any owned window found below its owner moves just above it.
+// Owned windows stay above their owners: any owned window found below its owner moves just above it,
+// unless it was placed there on request.
 void KeepOwnedAbove(std::vector<Window*>& list) {
     for (size_t guard = 0; guard < list.size() * list.size() + 1; ++guard) {
         bool moved = false;
         for (size_t i = 0; i < list.size() && !moved; ++i) {
             Window* o = list[i];
-            if (!o->owner) {
+            if (!o->owner || o->belowOwner) {
                 continue;
             }
             auto ownerIt = std::find(list.begin(), list.end(), o->owner);
@@ -186,8 +187,23 @@ Window* HitTestPoint(POINT pt, int* hit) {
     return w;
 }
 
-void LinkWindow(Window* w, HWND insertAfter) {
+namespace {
+
+// A caller may place an owned window below its owner (a border drawn behind it): by naming the owner as
+// the window to follow, or with SWP_NOOWNERZORDER.
+bool AsksBelowOwner(const Window* w, HWND insertAfter, UINT swpFlags) {
+    return w->owner && ((swpFlags & SWP_NOOWNERZORDER) || insertAfter == w->owner->hwnd);
+}
+
+size_t IndexIn(const std::vector<Window*>& list, const Window* w) {
+    return static_cast<size_t>(std::find(list.begin(), list.end(), w) - list.begin());
+}
+
+} // namespace
+
+void LinkWindow(Window* w, HWND insertAfter, UINT swpFlags) {
     auto& list = w->parent->children;
+    bool asksBelowOwner = IsTopLevel(w) && AsksBelowOwner(w, insertAfter, swpFlags);
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     bool top = IsTopLevel(w);
     if (top && insertAfter == HWND_TOPMOST) {
@@ -228,6 +244,8 @@ void LinkWindow(Window* w, HWND insertAfter) {
         }
     }
     list.insert(list.begin() + static_cast<long>(pos), w);
+    // Placed below its owner on request, it stays there until it is placed again.
+    w->belowOwner = asksBelowOwner && IndexIn(list, w) > IndexIn(list, w->owner);
     if (top) {
         KeepOwnedAbove(list);
     }
@@ -368,7 +386,7 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
         w->normalRect = newWin;
     }
     if (!(flags & SWP_NOZORDER)) {
-        LinkWindow(w, wp.hwndInsertAfter);
+        LinkWindow(w, wp.hwndInsertAfter, flags);
     }
     bool shown = (flags & SWP_SHOWWINDOW) != 0;
     bool hidden = (flags & SWP_HIDEWINDOW) != 0;
@@ -381,6 +399,14 @@ bool SetWindowPosInternal(Window* w, HWND after, int x, int y, int cx, int cy, U
     bool zChanged = before != w->parent->children;
     if (layered && sizeChanged) {
         LayeredSurfaceFor(w);
+    }
+    if (IsTopLevel(w) && (zChanged || (layered && (shown || hidden || moved || sizeChanged)))) {
+        // What covers what among layered and ordinary windows changed: the composed screen does.
+        DamageScreen(oldWin);
+        DamageScreen(newWin);
+        if (layered && !(flags & SWP_NOREDRAW)) {
+            PresentNow(); // nothing will paint it: show it now, as its updates are
+        }
     }
 
     bool redraw = !(flags & SWP_NOREDRAW);

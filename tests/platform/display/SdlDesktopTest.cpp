@@ -2,11 +2,13 @@
 #include "platform/display/Display.h"
 #include "platform/rtl/AnsiString.h"
 #include "platform/testing/PlatformTest.h"
+#include "platform/win32/user/host.h"
 #include "platform/win32/win32.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -113,6 +115,64 @@ TEST_F(SdlDesktop, ShowsTheScreenInAWindowOfItsSizeTitledAfterTheActiveWindow) {
     SetActiveWindow(dialog);
     GoIdle();
     EXPECT_STREQ(SDL_GetWindowTitle(window), "Confirmação");
+}
+
+// A premultiplied image of one colour in a memory DC, given to a layered window.
+BOOL UpdateWithColour(HWND hwnd, uint32_t argb, BYTE alpha) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = 40;
+    bi.bmiHeader.biHeight = -40;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::fill_n(static_cast<uint32_t*>(bits), 40 * 40, argb);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    POINT at = {200, 200}, src = {0, 0};
+    SIZE size = {40, 40};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, alpha, AC_SRC_ALPHA};
+    BOOL ok = UpdateLayeredWindow(hwnd, nullptr, &at, &size, dc, &src, 0, &blend, ULW_ALPHA);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+    return ok;
+}
+
+uint32_t Composed(int x, int y) {
+    int w, h;
+    return user::ComposeScreen(w, h)[static_cast<size_t>(y) * w + x] & 0xFFFFFFu;
+}
+
+// An animation sleeping between its frames on the user-interface thread never lets the loop present:
+// each layered update reaches the desktop window by itself, frame by frame, in z-order with the rest.
+TEST_F(SdlDesktop, LayeredUpdatesAreShownFrameByFrameWhileTheThreadSleeps) {
+    HWND above = MakeWindow("Acima");
+    HWND layered = CreateWindowExA(WS_EX_LAYERED, "Recorder", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                   nullptr, nullptr);
+    GoIdle();
+    for (uint32_t step = 1; step <= 10; ++step) {
+        uint32_t colour = (step * 20) << 16 | (255 - step * 20) << 8 | step;
+        ASSERT_TRUE(UpdateWithColour(layered, 0xFF000000u | colour, 255));
+        if (step == 1) {
+            ShowWindow(layered, SW_SHOWNA);
+        }
+        EXPECT_EQ(Shown(220, 220), colour) << step;
+        Sleep(12);
+    }
+    for (BYTE alpha : {64, 128, 192}) {
+        ASSERT_TRUE(UpdateWithColour(layered, 0xFFFFFFFFu, alpha));
+        EXPECT_EQ(Shown(220, 220), Composed(220, 220)) << int(alpha);
+        Sleep(12);
+    }
+
+    // An ordinary window above covers it on the desktop as in the composed screen.
+    SetWindowPos(above, HWND_TOP, 190, 190, 30, 30, SWP_NOACTIVATE);
+    GoIdle();
+    EXPECT_EQ(Shown(210, 210), 0x123456u);
+    EXPECT_EQ(Shown(230, 230), Composed(230, 230));
+    EXPECT_NE(Shown(230, 230), 0x123456u);
 }
 
 // The desktop window's close box asks the main window to close, unless a modal dialog disabled it.
