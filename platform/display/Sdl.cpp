@@ -291,8 +291,7 @@ private:
 
     // Another thread (an animation's player) may draw on the screen while the user-interface thread is
     // blocked and presents nothing. What it drew is shown from here when the user-interface thread has
-    // not shown it itself shortly after: the screen surface only (layered windows above it come back
-    // with the next present of the user-interface thread).
+    // not shown it itself shortly after, with the layered windows above it as last presented.
     void PresentWhileBlocked() {
         using namespace std::chrono;
         constexpr auto kGrace = milliseconds(40);
@@ -317,16 +316,7 @@ private:
             lock.unlock();
             if (r.left < r.right && r.top < r.bottom) {
                 std::lock_guard<std::mutex> frame(frameMutex_);
-                {
-                    std::lock_guard<std::recursive_mutex> screen(gdi::ScreenLock());
-                    const gdi::Surface& src = user::ScreenSurface();
-                    for (LONG y = r.top; y < r.bottom && y < src.height; ++y) {
-                        const auto* row = reinterpret_cast<const uint32_t*>(src.bits + y * src.stride);
-                        for (LONG x = r.left; x < r.right && x < src.width; ++x) {
-                            frame_[static_cast<size_t>(y) * width_ + x] = row[x] | 0xFF000000u;
-                        }
-                    }
-                }
+                user::ComposeShown(r, frame_.data());
                 Show(r);
             }
             lock.lock();

@@ -17,8 +17,13 @@ namespace platform::user {
 // The screen surface (32-bit, top-down BGRA) ordinary windows paint into.
 gdi::Surface& ScreenSurface();
 // The whole screen as shown: the screen surface with the visible layered windows composited above it,
-// bottom to top, as top-down BGRA pixels (alpha forced to 255). Any thread (takes the screen lock).
+// bottom to top, each clipped by the ordinary windows above it, as top-down BGRA pixels (alpha forced to
+// 255).
 std::vector<uint32_t> ComposeScreen(int& width, int& height);
+// Any thread: composes `area` of the screen into `frame` (top-down BGRA of the screen's size), from the
+// screen surface as it is now and the layered windows as the last ComposeScreen found them. A display
+// shows with it what other threads draw while the user-interface thread is blocked.
+void ComposeShown(const RECT& area, uint32_t* frame);
 // Writes ComposeScreen() as a PNG (false on failure).
 bool Screenshot(const char* path);
 

@@ -517,12 +517,37 @@ bool LayeredPixelTransparent(const Window* w, int x, int y) {
 
 namespace {
 
-// A layered window as composed: the part of the screen it shows on, clipped by the screen and by the
-// ordinary windows above it.
+// A layered window as composed: its pixels and how they blend, where they lie on the screen, and the
+// part of the screen it shows on (clipped by the screen and by the ordinary windows above it). A copy:
+// another thread composes with the last one made.
 struct Plate {
-    const Window* window;
+    bool image = false; // an UpdateLayeredWindow image (premultiplied), else painted pixels
+    COLORREF key = 0;
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    RECT own = {0, 0, 0, 0}; // where the pixels lie (screen coordinates)
+    std::vector<uint32_t> pixels;
     gdi::Region area;
 };
+
+Plate PlateOf(const Window* w, gdi::Region area) {
+    const LayeredState& l = w->layered;
+    const gdi::Surface& src = *l.surface;
+    Plate p;
+    p.image = l.imageSet;
+    p.key = l.key;
+    p.alpha = l.alpha;
+    p.flags = l.flags;
+    POINT o = WindowOrigin(w);
+    p.own = {o.x, o.y, o.x + src.width, o.y + src.height};
+    p.pixels.resize(static_cast<size_t>(src.width) * src.height);
+    for (int y = 0; y < src.height; ++y) {
+        std::memcpy(&p.pixels[static_cast<size_t>(y) * src.width],
+                    src.bits + static_cast<size_t>(y) * src.stride, static_cast<size_t>(src.width) * 4);
+    }
+    p.area = area.Intersect(gdi::Region(p.own));
+    return p;
+}
 
 // The layered windows to compose, bottom first. Each is clipped by the ordinary top-level windows above
 // it, so that what the screen shows agrees with hit testing, which follows the z-order.
@@ -537,7 +562,7 @@ std::vector<Plate> LayeredPlates(int width, int height) {
         if (IsLayeredShown(w) && w->layered.surface) {
             gdi::Region area = WindowShape(w).Intersect(screen).Subtract(above);
             if (!area.Empty()) {
-                plates.push_back({w, std::move(area)});
+                plates.push_back(PlateOf(w, std::move(area)));
             }
         } else if (CoversScreen(w)) {
             above = above.Union(WindowShape(w));
@@ -547,13 +572,19 @@ std::vector<Plate> LayeredPlates(int width, int height) {
     return plates;
 }
 
-// Blends `count` pixels of a layered window's own surface over the screen's.
-void BlendSpan(const LayeredState& l, const uint8_t* src, uint8_t* dst, int count) {
+// The plates the last composition on the user-interface thread used; guarded by the screen lock.
+std::vector<Plate>& Published() {
+    static std::vector<Plate> plates;
+    return plates;
+}
+
+// Blends `count` pixels of a layered window over the screen's.
+void BlendSpan(const Plate& l, const uint8_t* src, uint8_t* dst, int count) {
     for (int i = 0; i < count; ++i, src += 4, dst += 4) {
         const uint8_t* p = src;
         uint8_t* d = dst;
         COLORREF rgb = RGB(p[2], p[1], p[0]);
-        if (l.imageSet) {
+        if (l.image) {
             if ((l.flags & ULW_COLORKEY) && rgb == l.key) {
                 continue;
             }
@@ -583,17 +614,39 @@ void BlendSpan(const LayeredState& l, const uint8_t* src, uint8_t* dst, int coun
     }
 }
 
-void ComposePlate(const Plate& plate, uint32_t* out, int width) {
-    const LayeredState& l = plate.window->layered;
-    const gdi::Surface& src = *l.surface;
-    POINT o = WindowOrigin(plate.window);
-    RECT own = {o.x, o.y, o.x + src.width, o.y + src.height};
-    for (RECT r : plate.area.Rects()) {
-        IntersectRect(&r, &r, &own);
-        for (int y = r.top; y < r.bottom; ++y) {
-            const uint8_t* sp = src.bits + static_cast<size_t>(y - o.y) * src.stride + (r.left - o.x) * 4;
-            auto* dp = reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(y) * width + r.left]);
-            BlendSpan(l, sp, dp, r.right - r.left);
+// Composes `area` (inside the screen) of the screen surface and the published plates into `out`, a
+// frame of the screen's size; the screen lock is held.
+void ComposeArea(const RECT& area, uint32_t* out) {
+    const gdi::Surface& s = ScreenSurface();
+    const int width = s.width;
+    const int columns = area.right - area.left;
+    if (columns <= 0) {
+        return;
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::memcpy(&out[static_cast<size_t>(y) * width + area.left],
+                    s.bits + static_cast<size_t>(y) * s.stride + area.left * 4,
+                    static_cast<size_t>(columns) * 4);
+    }
+    const gdi::Region clip(area);
+    for (const Plate& plate : Published()) {
+        const int stride = plate.own.right - plate.own.left;
+        const gdi::Region part = plate.area.Intersect(clip);
+        for (const RECT& r : part.Rects()) {
+            for (int y = r.top; y < r.bottom; ++y) {
+                const uint32_t* sp =
+                    &plate
+                         .pixels[static_cast<size_t>(y - plate.own.top) * stride + (r.left - plate.own.left)];
+                uint32_t* dp = &out[static_cast<size_t>(y) * width + r.left];
+                BlendSpan(plate, reinterpret_cast<const uint8_t*>(sp), reinterpret_cast<uint8_t*>(dp),
+                          r.right - r.left);
+            }
+        }
+    }
+    for (int y = area.top; y < area.bottom; ++y) {
+        uint32_t* row = &out[static_cast<size_t>(y) * width];
+        for (int x = area.left; x < area.right; ++x) {
+            row[x] |= 0xFF000000u;
         }
     }
 }
@@ -607,15 +660,21 @@ std::vector<uint32_t> ComposeScreen(int& width, int& height) {
     const gdi::Surface& s = ScreenSurface();
     width = s.width;
     height = s.height;
+    Published() = LayeredPlates(width, height);
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-    std::memcpy(out.data(), s.bits, out.size() * 4);
-    for (const Plate& plate : LayeredPlates(width, height)) {
-        ComposePlate(plate, out.data(), width);
-    }
-    for (uint32_t& px : out) {
-        px |= 0xFF000000u;
-    }
+    ComposeArea(RECT{0, 0, width, height}, out.data());
     return out;
+}
+
+void ComposeShown(const RECT& area, uint32_t* frame) {
+    using namespace detail;
+    std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+    const gdi::Surface& s = ScreenSurface();
+    RECT r;
+    RECT screen = {0, 0, s.width, s.height};
+    if (IntersectRect(&r, &area, &screen)) {
+        ComposeArea(r, frame);
+    }
 }
 
 bool Screenshot(const char* path) {

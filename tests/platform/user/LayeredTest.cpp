@@ -4,6 +4,8 @@
 #include "UserTest.h"
 #include "platform/testing/LayeredRecorder.h"
 
+#include <thread>
+
 using namespace usertest;
 
 namespace {
@@ -137,6 +139,32 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, LayeredZOrder, ::testing::Values(Made::Attri
                          [](const auto& info) {
                              return info.param == Made::Attributes ? "Attributes" : "Image";
                          });
+
+// What a display shows of drawing done while the user-interface thread is blocked keeps the layered
+// windows above it, as last composed.
+TEST_F(Layered, DrawingShownFromAnotherThreadStaysUnderTheLayeredWindows) {
+    HWND w = Create(WS_POPUP, 0, 0, 50, 50, nullptr, WS_EX_LAYERED, "LRed");
+    SetLayeredWindowAttributes(w, 0, 128, LWA_ALPHA);
+    ShowWindow(w, SW_SHOWNA);
+    Settle();
+    int width, height;
+    std::vector<uint32_t> frame = platform::user::ComposeScreen(width, height);
+    // A DC taken here, drawn on there, as an animation's player does.
+    HDC screen = GetDC(nullptr);
+    std::thread painter([screen, &frame] {
+        RECT r = {0, 0, 100, 100};
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(screen, &r, blue);
+        DeleteObject(blue);
+        platform::user::ComposeShown(r, frame.data());
+    });
+    painter.join();
+    ReleaseDC(nullptr, screen);
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(10, 10), HalfRedOver(kBlue));
+    EXPECT_EQ(at(75, 75), kBlue);
+    EXPECT_EQ(at(150, 150), Desktop()); // outside the area: left as it was
+}
 
 TEST_F(Layered, AnImageGivenWhileHiddenIsWhatShowingShows) {
     struct Case {
