@@ -553,13 +553,20 @@ Plate PlateOf(const Window* w, gdi::Region area) {
 // it, so that what the screen shows agrees with hit testing, which follows the z-order.
 std::vector<Plate> LayeredPlates(int width, int height) {
     std::vector<Plate> plates;
+    auto shown = [](const Window* w) {
+        return (w->style & WS_VISIBLE) && IsLayeredShown(w) && w->layered.surface;
+    };
+    const auto& order = Desktop()->children; // top first
+    size_t left = static_cast<size_t>(std::count_if(order.begin(), order.end(), shown));
     const gdi::Region screen(RECT{0, 0, width, height});
     gdi::Region above;
-    for (const Window* w : Desktop()->children) { // top first
+    for (auto it = order.begin(); it != order.end() && left > 0; ++it) {
+        const Window* w = *it;
         if (!(w->style & WS_VISIBLE)) {
             continue;
         }
-        if (IsLayeredShown(w) && w->layered.surface) {
+        if (shown(w)) {
+            --left;
             gdi::Region area = WindowShape(w).Intersect(screen).Subtract(above);
             if (!area.Empty()) {
                 plates.push_back(PlateOf(w, std::move(area)));
