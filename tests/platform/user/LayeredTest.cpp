@@ -238,8 +238,9 @@ TEST_F(Layered, TheRecorderKeepsEveryFrameOfAFade) {
     ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, 99, LWA_ALPHA));
     Settle();
     ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, 100, LWA_ALPHA));
-    ASSERT_EQ(recorder.FramesOf(faded).size(), 2u);
-    const auto& last = recorder.FramesOf(faded).back();
+    const std::vector<platform::testing::LayeredFrame> ofFaded = recorder.FramesOf(faded);
+    ASSERT_EQ(ofFaded.size(), 2u);
+    const platform::testing::LayeredFrame& last = ofFaded.back();
     EXPECT_FALSE(last.image);
     EXPECT_EQ(last.alpha, 100);
     EXPECT_EQ(last.flags, static_cast<DWORD>(LWA_ALPHA));
