@@ -163,7 +163,22 @@ TEST_F(SdlDesktop, LayeredUpdatesAreShownFrameByFrameWhileTheThreadSleeps) {
     }
     for (BYTE alpha : {64, 128, 192}) {
         ASSERT_TRUE(UpdateWithColour(layered, 0xFFFFFFFFu, alpha));
-        EXPECT_EQ(Shown(220, 220), Composed(220, 220)) << int(alpha);
+        EXPECT_EQ(Shown(220, 220), Composed(220, 220)) << alpha;
+        Sleep(12);
+    }
+
+    // A painted layered window fading by its constant alpha.
+    HWND faded = CreateWindowExA(WS_EX_LAYERED, "Recorder", "", WS_POPUP | WS_VISIBLE, 300, 300, 20, 20,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, 0, LWA_ALPHA));
+    GoIdle();
+    uint32_t before = Shown(310, 310);
+    for (int alpha = 50; alpha <= 250; alpha += 50) {
+        ASSERT_TRUE(SetLayeredWindowAttributes(faded, 0, static_cast<BYTE>(alpha), LWA_ALPHA));
+        uint32_t now = Shown(310, 310);
+        EXPECT_EQ(now, Composed(310, 310)) << alpha;
+        EXPECT_NE(now, before) << alpha;
+        before = now;
         Sleep(12);
     }
 
