@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <thread>
 
@@ -15,9 +16,14 @@ namespace kolv {
 // Call
 
 Call& Call::Text(const char* s) {
-    texts_.push_back(s ? std::optional<std::string>(s) : std::nullopt);
+    // Never read further than the longest text taken: an argument without its end is not followed.
+    size_t n = s ? ::strnlen(s, kMaxText + 1) : 0;
+    oversized_ |= n > kMaxText;
+    std::optional<std::string> text =
+        s ? std::optional<std::string>(std::string(s, std::min(n, kMaxText))) : std::nullopt;
+    texts_.push_back(text);
     intArgs_.push_back(0);
-    args_.push_back(s ? "\"" + Escape(s) + "\"" : "NULL");
+    args_.push_back(text ? "\"" + Escape(*text) + (n > kMaxText ? "...\"" : "\"") : "NULL");
     return *this;
 }
 
@@ -133,22 +139,30 @@ fs::path Emulator::BaseDir() {
 
 void Emulator::SetBaseDir(std::optional<fs::path> dir) {
     std::lock_guard lock(mutex_);
-    SaveState();
+    CloseStore();
     baseOverride_ = std::move(dir);
     baseDir_.reset();
     configLoaded_ = false;
     configStamp_.reset();
-    state_.reset();
     libraryIni_.reset();
     last_ = Status{};
     ruleCounts_.clear();
 }
 
+void Emulator::CloseStore() {
+    store_.reset();
+    state_.reset();
+    dirty_ = false;
+    pendingRoll_.clear();
+}
+
 int Emulator::Reset(const char* configText) {
     std::lock_guard lock(mutex_);
+    CloseStore();
     fs::path base = BaseDir();
     std::error_code ec;
-    for (const char* name : {"KolvEmu.state", "KolvEmu.log", "KolvEmu.prn", "KolvEmu.ini"}) {
+    for (const char* name : {"KolvEmu.db", "KolvEmu.db-wal", "KolvEmu.db-shm", "KolvEmu.state", "KolvEmu.log",
+                             "KolvEmu.prn", "KolvEmu.ini"}) {
         fs::path p = FindInDir(base, name);
         fs::remove(p, ec);
     }
@@ -156,19 +170,57 @@ int Emulator::Reset(const char* configText) {
         return kRcExecution;
     configLoaded_ = false;
     configStamp_.reset();
-    state_.reset();
-    dirty_ = false;
     libraryIni_.reset();
     last_ = Status{};
     ruleCounts_.clear();
     return 0;
 }
 
-std::string Emulator::StateText() {
+std::optional<std::string> Emulator::StateText() {
     std::lock_guard lock(mutex_);
+    BaseDir();
     RefreshConfig(false);
-    EnsureState();
-    return SerializeState(*state_);
+    if (!BeginCall())
+        return std::nullopt;
+    try {
+        PrinterState whole = *state_;
+        whole.journal = store_->Journal();
+        std::string text = SerializeState(whole);
+        EndCall(true);
+        return text;
+    } catch (const StoreError& e) {
+        Note("KolvEmu.db: " + e.reason);
+        EndCall(false);
+        return std::nullopt;
+    }
+}
+
+int Emulator::LoadStateText(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    BaseDir();
+    RefreshConfig(false);
+    auto parsed = ParseState(text);
+    auto* loaded = std::get_if<PrinterState>(&parsed);
+    if (!loaded) {
+        Note("state text refused: " + std::get<std::string>(parsed));
+        return kRcParameter;
+    }
+    if (loaded->model != config_.Model().name) {
+        Note("state text refused: it belongs to a " + loaded->model + ", not a " + config_.Model().name);
+        return kRcParameter;
+    }
+    if (!BeginCall())
+        return kRcExecution;
+    try {
+        store_->Replace(*loaded);
+        *state_ = std::move(*loaded);
+        dirty_ = true;
+        return EndCall(true) ? 0 : kRcExecution;
+    } catch (const StoreError& e) {
+        Note("KolvEmu.db: " + e.reason);
+        EndCall(false);
+        return kRcExecution;
+    }
 }
 
 std::string Emulator::LogText() {
@@ -184,64 +236,191 @@ void Emulator::Note(std::string_view line) {
 void Emulator::RefreshConfig(bool force) {
     fs::path path = FindInDir(BaseDir(), "KolvEmu.ini");
     std::optional<FileStamp> stamp = StampOf(path);
-    if (configLoaded_ && !force && stamp == configStamp_)
+    if (configLoaded_ && !force && stamp == configStamp_ && !configError_)
         return;
     std::string text;
-    if (stamp)
-        text = ReadWholeFile(path).value_or("");
+    auto read = ReadFileBounded(path);
+    if (auto* bytes = std::get_if<std::string>(&read)) {
+        text = std::move(*bytes);
+    } else if (std::get<ReadError>(read) != ReadError::Missing) {
+        // A file that is there but cannot be read is not a file without settings.
+        std::string reason =
+            std::string("KolvEmu.ini cannot be read: ") + Describe(std::get<ReadError>(read));
+        if (configError_ != reason)
+            Note(reason);
+        configError_ = reason;
+        return;
+    }
+    configError_.reset();
     config_ = ParseConfig(text);
     configStamp_ = stamp;
     configLoaded_ = true;
     ruleCounts_.clear();
     for (const std::string& n : config_.notes)
         Note(n);
-    if (state_) {
-        if (state_->model != config_.Model().name) {
-            Note("KolvEmu.state belongs to a " + state_->model + "; a new " + config_.Model().name +
-                 " is attached");
-            state_ = NewState(config_);
-            dirty_ = true;
-        } else if (state_->appliedConditions != ConditionsKey(config_)) {
-            ApplyConditions(*state_, config_);
-            dirty_ = true;
-        }
-    }
 }
 
-void Emulator::EnsureState() {
-    if (state_)
-        return;
-    fs::path path = FindInDir(BaseDir(), "KolvEmu.state");
-    std::optional<std::string> text = ReadWholeFile(path);
-    if (text) {
-        auto parsed = ParseState(*text);
-        if (auto* s = std::get_if<PrinterState>(&parsed)) {
-            if (s->model == config_.Model().name) {
-                state_ = std::move(*s);
-                if (state_->appliedConditions != ConditionsKey(config_)) {
-                    ApplyConditions(*state_, config_);
-                    dirty_ = true;
-                }
-                return;
-            }
-            Note("KolvEmu.state refused: it belongs to a " + s->model + ", not a " + config_.Model().name +
-                 "; kept as KolvEmu.state.bad, starting a fresh state");
-        } else {
-            Note("KolvEmu.state refused: " + std::get<std::string>(parsed) +
-                 "; kept as KolvEmu.state.bad, starting a fresh state");
+bool Emulator::OpenStore() {
+    if (store_)
+        return true;
+    fs::path file = FindInDir(BaseDir(), "KolvEmu.db");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto opened = Store::Open(file);
+        if (auto* store = std::get_if<std::unique_ptr<Store>>(&opened)) {
+            store_ = std::move(*store);
+            return true;
         }
-        std::error_code ec;
-        fs::rename(path, BaseDir() / "KolvEmu.state.bad", ec);
+        const StoreError& e = std::get<StoreError>(opened);
+        if (!e.damaged || attempt > 0) {
+            Note("KolvEmu.db cannot be used, the printer does not answer: " + e.reason);
+            return false;
+        }
+        SetStoreAside(e.reason);
     }
-    state_ = NewState(config_);
+    return false;
+}
+
+void Emulator::SetStoreAside(const std::string& reason) {
+    store_.reset();
+    fs::path file = FindInDir(BaseDir(), "KolvEmu.db");
+    std::optional<fs::path> aside = SetAside(file, "bad");
+    if (!aside) {
+        Note("KolvEmu.db refused (" + reason + ") and cannot be set aside");
+        return;
+    }
+    // The write-ahead log belongs to the copy set aside; the shared-memory index is rebuilt from it.
+    std::error_code ec;
+    fs::path wal = file, shm = file;
+    wal += "-wal";
+    shm += "-shm";
+    fs::path asideWal = *aside;
+    asideWal += "-wal";
+    if (fs::exists(wal, ec))
+        fs::rename(wal, asideWal, ec);
+    fs::remove(shm, ec);
+    Note("KolvEmu.db refused (" + reason + "); kept as " + aside->filename().string() +
+         ", a new printer starts");
+}
+
+std::optional<PrinterState> Emulator::ImportOldState() {
+    fs::path old = FindInDir(BaseDir(), "KolvEmu.state");
+    auto read = ReadFileBounded(old);
+    auto* bytes = std::get_if<std::string>(&read);
+    if (!bytes) {
+        if (std::get<ReadError>(read) != ReadError::Missing)
+            Note(std::string("KolvEmu.state not imported: ") + Describe(std::get<ReadError>(read)));
+        return std::nullopt;
+    }
+    if (IsStateView(*bytes))
+        return std::nullopt; // the view of an earlier database
+    auto parsed = ParseState(*bytes);
+    std::string reason;
+    if (auto* s = std::get_if<PrinterState>(&parsed)) {
+        if (s->model == config_.Model().name) {
+            imported_ = old;
+            Note("KolvEmu.state imported into KolvEmu.db");
+            return std::move(*s);
+        }
+        reason = "it belongs to a " + s->model + ", not a " + config_.Model().name;
+    } else {
+        reason = std::get<std::string>(parsed);
+    }
+    auto aside = SetAside(old, "bad");
+    Note("KolvEmu.state refused: " + reason + "; kept as " +
+         (aside ? aside->filename().string() : std::string("it is")) + ", a new printer starts");
+    return std::nullopt;
+}
+
+PrinterState Emulator::LoadOrStart() {
+    if (store_->HasState()) {
+        PrinterState loaded = store_->Load();
+        if (loaded.model == config_.Model().name)
+            return loaded;
+        throw StoreError{true, "it belongs to a " + loaded.model + ", not a " + config_.Model().name};
+    }
+    if (auto old = ImportOldState()) {
+        store_->Replace(*old);
+        dirty_ = true; // the view is written and the imported file set aside
+        return store_->Load();
+    }
     dirty_ = true;
+    return NewState(config_);
 }
 
-void Emulator::SaveState() {
-    if (!state_ || !dirty_)
-        return;
-    if (WriteFileAtomic(BaseDir() / "KolvEmu.state", SerializeState(*state_)))
-        dirty_ = false;
+bool Emulator::BeginCall() {
+    state_.reset();
+    dirty_ = false;
+    pendingRoll_.clear();
+    imported_.reset();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!OpenStore())
+            return false;
+        try {
+            store_->Begin();
+            state_ = LoadOrStart();
+            break;
+        } catch (const StoreError& e) {
+            store_->Rollback();
+            if (!e.damaged || attempt > 0) {
+                Note("KolvEmu.db cannot be used, the printer does not answer: " + e.reason);
+                CloseStore();
+                return false;
+            }
+            SetStoreAside(e.reason);
+        }
+    }
+    if (!state_)
+        return false;
+    if (state_->appliedConditions != ConditionsKey(config_)) {
+        ApplyConditions(*state_, config_);
+        dirty_ = true;
+    }
+    return true;
+}
+
+bool Emulator::EndCall(bool keep) {
+    if (!store_)
+        return false;
+    bool committed = false;
+    if (keep) {
+        try {
+            if (dirty_)
+                store_->Save(*state_);
+            store_->Commit();
+            committed = true;
+        } catch (const StoreError& e) {
+            Note("KolvEmu.db: the change is not stored: " + e.reason);
+        }
+    }
+    if (!committed)
+        store_->Rollback();
+    if (committed && !pendingRoll_.empty())
+        AppendToFile(FindInDir(BaseDir(), "KolvEmu.prn"), pendingRoll_);
+    if (committed && dirty_)
+        WriteStateView();
+    pendingRoll_.clear();
+    state_.reset();
+    dirty_ = false;
+    imported_.reset();
+    return committed;
+}
+
+// KolvEmu.state, once the printer's memory, is now a view of it written after every change (without
+// the journal), for people who read the memory as text. A real state file found there (one just
+// imported, or one copied in later) is set aside first, never replaced.
+void Emulator::WriteStateView() {
+    fs::path path = FindInDir(BaseDir(), "KolvEmu.state");
+    if (auto head = ReadFileBounded(path, 4096 * 1024); auto* bytes = std::get_if<std::string>(&head)) {
+        if (IsStateText(*bytes)) {
+            auto aside = SetAside(path, imported_ ? "imported" : "unused");
+            if (!imported_)
+                Note("KolvEmu.state is not read while KolvEmu.db holds the printer; kept as " +
+                     (aside ? aside->filename().string() : std::string("it is")));
+            if (!aside)
+                return;
+        }
+    }
+    WriteFileAtomic(path, StateView(*state_), Flush::No);
 }
 
 void Emulator::LoadLibraryIni() {
@@ -414,13 +593,18 @@ int Emulator::Run(Call& call, Body body, unsigned flags) {
     std::lock_guard lock(mutex_);
     BaseDir();
     RefreshConfig(false);
-    EnsureState();
     const std::string key = FunctionKey(call.Function());
+    if (configError_ || call.Oversized() || !BeginCall()) {
+        int rc = call.Oversized() && !configError_ ? kRcParameter : kRcCommunication;
+        Log(call, rc, last_);
+        return rc;
+    }
     const bool reporter = flags & kStatusReport;
 
     auto finish = [&](int rc) {
         ApplyForcedOutputs(call, key);
-        SaveState();
+        if (!EndCall(true) && rc == kRcOk)
+            rc = kRcCommunication;
         Log(call, rc, last_);
         return rc;
     };
@@ -466,7 +650,21 @@ int Emulator::Run(Call& call, Body body, unsigned flags) {
     if ((flags & kJournalOnly) && !Model().journal) {
         rc = call.Refuse(0, kSt1NoCommand);
     } else {
-        rc = (this->*body)(call);
+        PrinterState before = *state_;
+        try {
+            rc = (this->*body)(call);
+        } catch (const StoreError& e) {
+            Note("KolvEmu.db: " + e.reason);
+            EndCall(false);
+            Log(call, kRcCommunication, last_);
+            return kRcCommunication;
+        }
+        // What would not fit in the journal is neither printed nor kept.
+        if (state_->journalBytes > state_->journalCapacity) {
+            *state_ = std::move(before);
+            pendingRoll_.clear();
+            rc = call.Refuse(47);
+        }
     }
 
     if (!reporter && rc == kRcOk) {

@@ -1,17 +1,19 @@
 // The emulated printer behind the library functions: one instance per process, working in a base
-// folder (KOLVFI32.ini, KolvEmu.ini, KolvEmu.state, KolvEmu.log, KolvEmu.prn).
+// folder (KOLVFI32.ini, KolvEmu.ini, KolvEmu.db, KolvEmu.log, KolvEmu.prn).
 //
 // Every library function goes through Emulator::Run, which applies what is common to all of them in
-// this order: KolvEmu.ini re-read when it changed, the per-call delay, the functions answering -30,
-// the fault rules, the library INI and the port, journal-only functions on matrix models, the command
-// itself, the status of the answer, the "Status=1" check, the forced outputs, saving the state and the
-// log line.
+// this order: KolvEmu.ini re-read when it changed, the per-call delay, the transaction begun and the
+// printer's memory read (another process's changes included), the functions answering -30, the fault
+// rules, the library INI and the port, journal-only functions on matrix models, the command itself,
+// the journal's capacity, the status of the answer, the "Status=1" check, the forced outputs, the
+// transaction committed, then the paper roll and the log line.
 #pragma once
 
 #include "printer/emulator/Config.h"
 #include "printer/emulator/Files.h"
 #include "printer/emulator/Ini.h"
 #include "printer/emulator/State.h"
+#include "printer/emulator/Store.h"
 
 #include <cstddef>
 #include <map>
@@ -98,6 +100,9 @@ public:
 
     std::string LogArgs() const;
     std::string LogOutputs() const;
+    // A text argument longer than any the printer takes: the call is refused before it runs.
+    bool Oversized() const { return oversized_; }
+    static constexpr size_t kMaxText = 4096;
 
 private:
     struct OutBuffer {
@@ -114,6 +119,7 @@ private:
     std::vector<bool> intWritten_;
     std::optional<Status> answer_;
     bool refused_ = false;
+    bool oversized_ = false;
     int st3_ = 0, st1_ = 0, st2_ = 0;
 };
 
@@ -137,7 +143,10 @@ public:
     void SetBaseDir(std::optional<fs::path> dir);
     fs::path BaseDir();
     int Reset(const char* configText);
-    std::string StateText();
+    // The whole memory as text (the dump), and a dump loaded back in place of the memory (0, or -2
+    // for a text that is refused, -1 when it cannot be stored). nullopt: the memory cannot be read.
+    std::optional<std::string> StateText();
+    int LoadStateText(std::string_view text);
     std::string LogText();
 
     // The library functions.
@@ -245,10 +254,19 @@ private:
     Emulator() = default;
 
     void RefreshConfig(bool force);
-    void EnsureState();
+    // Opens the database when needed and begins the call's transaction with the state loaded; a
+    // damaged database is set aside first. False (with a log line) when the memory cannot be reached.
+    bool BeginCall();
+    // Commits (saving what changed) or rolls back; the paper roll follows what was committed.
+    bool EndCall(bool keep);
+    bool OpenStore();
+    void SetStoreAside(const std::string& reason);
+    PrinterState LoadOrStart();
+    std::optional<PrinterState> ImportOldState();
+    void WriteStateView();
+    void CloseStore();
     void LoadLibraryIni();
     int CheckPrinter();
-    void SaveState();
     void Log(const Call& call, int rc, const Status& status);
     const FaultRule* FireRule(const std::string& key);
     void ApplyForcedOutputs(Call& call, const std::string& key);
@@ -264,11 +282,15 @@ private:
     EmuConfig config_;
     std::optional<FileStamp> configStamp_;
     bool configLoaded_ = false;
+    std::optional<std::string> configError_; // KolvEmu.ini exists but cannot be read
 
     std::optional<IniData> libraryIni_; // KOLVFI32.ini as last read; nullopt: missing
 
-    std::optional<PrinterState> state_;
+    std::unique_ptr<Store> store_;
+    std::optional<PrinterState> state_; // during a call
     bool dirty_ = false;
+    std::string pendingRoll_;          // printed by the call, written once it is committed
+    std::optional<fs::path> imported_; // a KolvEmu.state imported by the call
 
     Status last_;
     std::map<std::string, std::pair<int, int>> ruleCounts_; // calls seen, answers given

@@ -43,7 +43,7 @@ int Emulator::DownloadMFD(Call& c) {
     file.initial = Trim(c.Arg(2));
     file.final = Trim(c.Arg(3));
     file.user = int(*user);
-    file.documents = Select(s.journal, *range, file.user);
+    file.documents = Select(store_->Journal(), *range, file.user);
     if (file.documents.empty())
         return c.Refuse(160);
     auto target = TargetPath(BaseDir(), c.Arg(0));
@@ -55,9 +55,13 @@ int Emulator::DownloadMFD(Call& c) {
 int Emulator::FormatoDadosMFD(Call& c) {
     auto source = TargetPath(BaseDir(), c.Arg(0));
     std::optional<MfdFile> file;
-    if (source)
-        if (auto bytes = ReadWholeFile(*source))
+    if (source) {
+        auto read = ReadFileBounded(*source);
+        if (auto* bytes = std::get_if<std::string>(&read))
             file = ReadMfd(*bytes);
+        else
+            Note(std::string("FormatoDadosMFD: the source is ") + Describe(std::get<ReadError>(read)));
+    }
     if (!file)
         return kRcExecution;
     std::string format = Trim(c.Arg(2));

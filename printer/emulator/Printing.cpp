@@ -48,10 +48,8 @@ int Emulator::CheckPrinting(Call& c) {
 }
 
 void Emulator::AppendToRoll(const std::vector<std::string>& lines) {
-    std::string text;
     for (const std::string& line : lines)
-        text += line + "\r\n";
-    AppendToFile(FindInDir(BaseDir(), "KolvEmu.prn"), text);
+        pendingRoll_ += line + "\r\n";
 }
 
 void Emulator::BeginDocument(const std::string& type, const std::string& title, bool movement) {
@@ -78,7 +76,7 @@ void Emulator::PrintLines(const std::vector<std::string>& lines) {
         return;
     for (const std::string& line : lines) {
         s.journal.back().lines.push_back(line);
-        s.journalBytes = std::min(s.journalCapacity, s.journalBytes + int64_t(line.size()) + 2);
+        s.journalBytes += int64_t(line.size()) + 2; // Run refuses a call that goes past the capacity
     }
     MarkDirty();
 }

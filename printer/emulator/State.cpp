@@ -158,11 +158,18 @@ PrinterState NewState(const EmuConfig& cfg) {
     return s;
 }
 
-std::string SerializeState(const PrinterState& s) {
-    std::string out;
-    auto line = [&](const std::string& text) { out += text + "\r\n"; };
+std::vector<StateEntry> StateEntries(const PrinterState& s) {
+    std::vector<StateEntry> out;
+    std::string section;
+    auto line = [&](const std::string& text) {
+        if (text.front() == '[') {
+            section = text.substr(1, text.size() - 2);
+            return;
+        }
+        size_t eq = text.find('=');
+        out.push_back(StateEntry{section, text.substr(0, eq), text.substr(eq + 1)});
+    };
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-    line(kMagic);
     line("[State]");
     line("Version=" + std::to_string(PrinterState::kVersion));
     line("Model=" + Quote(s.model));
@@ -185,24 +192,6 @@ std::string SerializeState(const PrinterState& s) {
     line("JournalBytes=" + std::to_string(s.journalBytes));
     line("JournalCapacity=" + std::to_string(s.journalCapacity));
     line("Users=" + std::to_string(s.users));
-    line("[FiscalMemory]");
-    line("Count=" + std::to_string(s.fiscalMemory.size()));
-    for (size_t i = 0; i < s.fiscalMemory.size(); ++i) {
-        const FiscalRecord& z = s.fiscalMemory[i];
-        line("Z" + ZeroPad(int64_t(i + 1), 4) + "=" + std::to_string(z.crz) + "," + std::to_string(z.coo) +
-             "," + std::to_string(z.grandTotal) + "," + Quote(z.when.DdmmyyHhmmss()));
-    }
-    line("[Journal]");
-    line("Count=" + std::to_string(s.journal.size()));
-    for (size_t i = 0; i < s.journal.size(); ++i) {
-        const JournalDocument& d = s.journal[i];
-        // The type and the lines in one quoted text, one per line (line ends are escaped).
-        std::string text = d.type;
-        for (const std::string& l : d.lines)
-            text += "\n" + l;
-        line("Doc" + ZeroPad(int64_t(i + 1), 6) + "=" + std::to_string(d.coo) + "," + std::to_string(d.user) +
-             "," + std::to_string(StampNumber(d.when)) + "," + Quote(text));
-    }
     line("[Rates]");
     for (int i = 0; i < PrinterState::kRates; ++i)
         line("Rate" + Num2(i + 1) + "=" + b(s.rates[size_t(i)].iss) + "," + Quote(s.rates[size_t(i)].value));
@@ -243,22 +232,111 @@ std::string SerializeState(const PrinterState& s) {
     line("CurrencyPlural=" + Quote(s.currencyPlural));
     line("Drawer=" + std::to_string(s.drawer));
     line("DrawerOpened=" + StampText(s.drawerOpened));
-    line("[End]");
     return out;
 }
 
+std::string FiscalRecordLine(size_t index, const FiscalRecord& z) {
+    return "Z" + ZeroPad(int64_t(index + 1), 4) + "=" + std::to_string(z.crz) + "," + std::to_string(z.coo) +
+           "," + std::to_string(z.grandTotal) + "," + Quote(z.when.DdmmyyHhmmss());
+}
+
+std::string JournalLine(size_t index, const JournalDocument& d) {
+    // The type and the lines in one quoted text, one per line (line ends are escaped).
+    std::string text = d.type;
+    for (const std::string& l : d.lines)
+        text += "\n" + l;
+    return "Doc" + ZeroPad(int64_t(index + 1), 6) + "=" + std::to_string(d.coo) + "," +
+           std::to_string(d.user) + "," + std::to_string(StampNumber(d.when)) + "," + Quote(text);
+}
+
+std::string SerializeState(const PrinterState& s) {
+    std::string out = std::string(kMagic) + "\r\n";
+    std::string section;
+    auto sectionLine = [&](const std::string& name) { out += "[" + name + "]\r\n"; };
+    auto growing = [&] {
+        sectionLine("FiscalMemory");
+        out += "Count=" + std::to_string(s.fiscalMemory.size()) + "\r\n";
+        for (size_t i = 0; i < s.fiscalMemory.size(); ++i)
+            out += FiscalRecordLine(i, s.fiscalMemory[i]) + "\r\n";
+        sectionLine("Journal");
+        out += "Count=" + std::to_string(s.journal.size()) + "\r\n";
+        for (size_t i = 0; i < s.journal.size(); ++i)
+            out += JournalLine(i, s.journal[i]) + "\r\n";
+    };
+    for (const StateEntry& e : StateEntries(s)) {
+        if (e.section != section) {
+            // The two growing parts follow the counters.
+            if (section == "Counters")
+                growing();
+            section = e.section;
+            sectionLine(section);
+        }
+        out += e.key + "=" + e.value + "\r\n";
+    }
+    out += "[End]\r\n";
+    return out;
+}
+
+std::optional<FiscalRecord> CheckedFiscalRecord(int64_t crz, int64_t coo, int64_t grandTotal,
+                                                std::string_view stamp) {
+    auto when = ParseDdmmyyHhmmss(stamp);
+    if (!when || crz < 0 || crz > 9999 || coo < 0 || coo > 999999 || grandTotal < 0 ||
+        grandTotal > 999999999999999999LL)
+        return std::nullopt;
+    return FiscalRecord{crz, coo, *when, grandTotal};
+}
+
+std::optional<JournalDocument> CheckedJournalDocument(int64_t coo, int64_t user, std::string_view stamp,
+                                                      std::string type) {
+    auto when = ParseDdmmyyHhmmss(stamp);
+    if (!when || coo < 0 || coo > 999999 || user < 1 || user > PrinterState::kUsers)
+        return std::nullopt;
+    return JournalDocument{coo, std::move(type), *when, int(user), {}};
+}
+
 std::variant<PrinterState, std::string> ParseState(std::string_view text) {
-    std::vector<std::string> lines = SplitLines(text.substr(0, 64));
-    if (lines.empty() || lines[0] != kMagic)
+    if (!IsStateText(text))
         return std::string("not a state file");
     IniData ini = IniData::Parse(text, false);
     if (!ini.Find("End"))
         return std::string("truncated");
     try {
         StateReader r(ini);
+        PrinterState s;
+        if (auto error = ReadStateEntries(ini, s))
+            return *error;
+        int64_t records = r.Int("FiscalMemory", "Count", 0, 9999);
+        for (int64_t i = 0; i < records; ++i) {
+            std::string key = "Z" + ZeroPad(i + 1, 4), stamp;
+            auto v = r.Record("FiscalMemory", key, 3, stamp);
+            auto record = CheckedFiscalRecord(v[0], v[1], v[2], stamp);
+            if (!record)
+                return "bad FiscalMemory." + key;
+            s.fiscalMemory.push_back(*record);
+        }
+        int64_t documents = r.Int("Journal", "Count", 0, 999999);
+        for (int64_t i = 0; i < documents; ++i) {
+            std::string key = "Doc" + ZeroPad(i + 1, 6), text;
+            auto v = r.Record("Journal", key, 3, text);
+            auto when = StampFromNumber(v[2]);
+            std::vector<std::string> parts = Split(text, '\n');
+            auto d = when ? CheckedJournalDocument(v[0], v[1], when->DdmmyyHhmmss(), parts[0]) : std::nullopt;
+            if (!d)
+                return "bad Journal." + key;
+            d->lines.assign(parts.begin() + 1, parts.end());
+            s.journal.push_back(std::move(*d));
+        }
+        return s;
+    } catch (const ParseError& e) {
+        return e.reason;
+    }
+}
+
+std::optional<std::string> ReadStateEntries(const IniData& ini, PrinterState& s) {
+    try {
+        StateReader r(ini);
         if (r.Int("State", "Version", INT32_MIN, INT32_MAX) != PrinterState::kVersion)
             return std::string("unknown version");
-        PrinterState s;
         s.model = r.Quoted("State", "Model");
         const ModelInfo* model = FindModel(s.model);
         if (!model)
@@ -289,31 +367,6 @@ std::variant<PrinterState, std::string> ParseState(std::string_view text) {
         s.journalBytes = r.Int("Counters", "JournalBytes", 0, s.journalCapacity);
         s.zBlocksDay = r.Bool("Counters", "ZBlocksDay");
         s.users = int(r.Int("Counters", "Users", 1, PrinterState::kUsers));
-        int64_t records = r.Int("FiscalMemory", "Count", 0, 9999);
-        for (int64_t i = 0; i < records; ++i) {
-            std::string key = "Z" + ZeroPad(i + 1, 4), stamp;
-            auto v = r.Record("FiscalMemory", key, 3, stamp);
-            auto when = ParseDdmmyyHhmmss(stamp);
-            if (!when || v[0] > 9999 || v[1] > 999999)
-                return "bad FiscalMemory." + key;
-            s.fiscalMemory.push_back(FiscalRecord{v[0], v[1], *when, v[2]});
-        }
-        int64_t documents = r.Int("Journal", "Count", 0, 999999);
-        for (int64_t i = 0; i < documents; ++i) {
-            std::string key = "Doc" + ZeroPad(i + 1, 6), text;
-            auto v = r.Record("Journal", key, 3, text);
-            auto when = StampFromNumber(v[2]);
-            if (!when || v[0] > 999999 || v[1] < 1 || v[1] > PrinterState::kUsers)
-                return "bad Journal." + key;
-            JournalDocument d;
-            d.coo = v[0];
-            d.user = int(v[1]);
-            d.when = *when;
-            std::vector<std::string> parts = Split(text, '\n');
-            d.type = parts[0];
-            d.lines.assign(parts.begin() + 1, parts.end());
-            s.journal.push_back(std::move(d));
-        }
         for (int i = 0; i < PrinterState::kRates; ++i) {
             std::string value;
             auto v = r.Record("Rates", "Rate" + Num2(i + 1), 1, value);
@@ -361,10 +414,38 @@ std::variant<PrinterState, std::string> ParseState(std::string_view text) {
         s.currencyPlural = r.Quoted("Settings", "CurrencyPlural");
         s.drawer = int(r.Int("Settings", "Drawer", 0, 1));
         s.drawerOpened = r.Stamp("Settings", "DrawerOpened");
-        return s;
+        return std::nullopt;
     } catch (const ParseError& e) {
         return e.reason;
     }
+}
+
+bool IsStateText(std::string_view text) {
+    std::vector<std::string> lines = SplitLines(text.substr(0, 64));
+    return !lines.empty() && lines[0] == kMagic;
+}
+
+namespace {
+const char kViewMark[] = "; A view of the printer's memory, KolvEmu.db,";
+}
+
+bool IsStateView(std::string_view text) {
+    return text.substr(0, sizeof kViewMark - 1) == kViewMark;
+}
+
+std::string StateView(const PrinterState& s) {
+    std::string out = std::string(kViewMark) +
+                      " written after every change; the journal\r\n"
+                      "; and the fiscal memory are left out. Changing it changes nothing.\r\n";
+    std::string section;
+    for (const StateEntry& e : StateEntries(s)) {
+        if (e.section != section) {
+            section = e.section;
+            out += "[" + section + "]\r\n";
+        }
+        out += e.key + "=" + e.value + "\r\n";
+    }
+    return out;
 }
 
 } // namespace kolv

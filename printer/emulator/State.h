@@ -1,6 +1,7 @@
-// The printer's persistent state (KolvEmu.state): identity, clock offset, counters, day state, tables,
-// open documents and settings. Stored as versioned text; a file that is not ours, of another version,
-// of another model or damaged is refused as a whole.
+// The printer's persistent state: identity, clock offset, counters, day state, tables, open documents
+// and settings, the fiscal memory and the journal. Its text form (the dump, and the KolvEmu.state of
+// earlier versions) is versioned; a text that is not ours, of another version or model, damaged or
+// holding a value out of its range is refused as a whole.
 #pragma once
 
 #include "printer/emulator/Clock.h"
@@ -122,7 +123,29 @@ std::string ConditionsKey(const EmuConfig& cfg);
 // Applies the document flags of [Conditions] to the state.
 void ApplyConditions(PrinterState& state, const EmuConfig& cfg);
 
+class IniData;
+
+// One "[Section] Key=value" of the state outside its two growing parts, the fiscal memory and the
+// journal, in the text form's order.
+struct StateEntry {
+    std::string section, key, value;
+};
+std::vector<StateEntry> StateEntries(const PrinterState& state);
+// Reads every entry of StateEntries into `state`; the reason of a refusal.
+std::optional<std::string> ReadStateEntries(const IniData& ini, PrinterState& state);
+// A record or a document of the growing parts, nullopt when a value is out of its range. `stamp` is
+// ddmmyyhhmmss.
+std::optional<FiscalRecord> CheckedFiscalRecord(int64_t crz, int64_t coo, int64_t grandTotal,
+                                                std::string_view stamp);
+std::optional<JournalDocument> CheckedJournalDocument(int64_t coo, int64_t user, std::string_view stamp,
+                                                      std::string type);
+
 std::string SerializeState(const PrinterState& state);
+// Whether `text` starts as SerializeState's text does.
+bool IsStateText(std::string_view text);
+// The entries as INI text under a note, without the fiscal memory and the journal: not a state text.
+std::string StateView(const PrinterState& state);
+bool IsStateView(std::string_view text);
 // The state, or the reason the text is refused.
 std::variant<PrinterState, std::string> ParseState(std::string_view text);
 

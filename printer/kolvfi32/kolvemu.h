@@ -33,10 +33,16 @@ KOLVFI32_API int KolvEmu_SetTimeSource(long long (*localMsSince1970)(void));
 /* How DelayMs lets time pass while a time source is set; NULL: it does not. Returns 0. */
 KOLVFI32_API int KolvEmu_SetSleep(void (*sleepMs)(unsigned ms));
 
-/* The state as stored in KolvEmu.state, and the call log. Both copy at most size-1 bytes and a NUL
-   and return the whole length, so a first call with size 0 gives the size to allocate. */
+/* The printer's whole memory as text (the dump: identity, counters, tables, fiscal memory, journal), and
+   the call log. Both copy at most size-1 bytes and a NUL and return the whole length, so a first call
+   with size 0 gives the size to allocate. The state is "" when KolvEmu.db cannot be read. */
 KOLVFI32_API int KolvEmu_ReadState(char* buffer, int size);
 KOLVFI32_API int KolvEmu_ReadLog(char* buffer, int size);
+
+/* Replaces the printer's memory with a dump of KolvEmu_ReadState (`length` bytes), in one transaction:
+   dumping again gives the same text. Returns 0; -2 when the text is refused (damaged, out of range, or
+   of another model than KolvEmu.ini attaches; the reason is logged), -1 when it cannot be stored. */
+KOLVFI32_API int KolvEmu_LoadState(const char* text, int length);
 
 #ifdef __cplusplus
 }

@@ -420,9 +420,18 @@ int KolvEmu_SetSleep(void (*sleepMs)(unsigned ms)) {
 }
 int KolvEmu_ReadState(char* buffer, int size) {
     try {
-        return CopyOut(Emulator::Instance().StateText(), buffer, size);
+        return CopyOut(Emulator::Instance().StateText().value_or(""), buffer, size);
     } catch (...) {
         return CopyOut("", buffer, size);
+    }
+}
+int KolvEmu_LoadState(const char* text, int length) {
+    if (!text || length < 0)
+        return kolv::kRcParameter;
+    try {
+        return Emulator::Instance().LoadStateText(std::string_view(text, size_t(length)));
+    } catch (...) {
+        return kolv::kRcExecution;
     }
 }
 int KolvEmu_ReadLog(char* buffer, int size) {

@@ -202,7 +202,7 @@ TEST_F(Documents, ConditionsRefuseEveryPrintingCommand) {
     EXPECT_EQ(Old(), (St{6, 0, 0, -1}));
 }
 
-TEST_F(Documents, JournalFillsUpAndThenRefusesToPrint) {
+TEST_F(Documents, JournalFillsUpAndThenRefusesWhatWouldNotFit) {
     Emu("[Counters]\nJournalCapacity=4096\n");
     int printed = 0;
     while (printed < 20 && Kolvanta_FI_LeituraX() == 1 && Mfd() == kOk)
@@ -210,7 +210,29 @@ TEST_F(Documents, JournalFillsUpAndThenRefusesToPrint) {
     EXPECT_GT(printed, 1);
     EXPECT_LT(printed, 20);
     EXPECT_EQ(Mfd(), Refused(47));
-    EXPECT_EQ(Text(Kolvanta_FI_PercentualLivreMFD, 6), "00,00");
+    // The reading that would not fit is neither kept nor printed; what is left stays free.
+    std::string coo = StateValue("COO"), roll = Roll(), free = Text(Kolvanta_FI_PercentualLivreMFD, 6);
+    EXPECT_EQ(coo, std::to_string(123 + printed));
+    EXPECT_NE(free, "00,00");
+    EXPECT_EQ(Kolvanta_FI_LeituraX(), 1);
+    EXPECT_EQ(Mfd(), Refused(47));
+    EXPECT_EQ(StateValue("COO"), coo);
+    EXPECT_EQ(Roll(), roll);
+
+    // One managerial-report text larger than what is left: refused whole, the report stays open.
+    Emu("[Counters]\nJournalCapacity=4096\n");
+    ASSERT_EQ(Kolvanta_FI_AbreRelatorioGerencialMFD("1"), 1);
+    ASSERT_EQ(Mfd(), kOk);
+    roll = Roll();
+    std::string big(4000, 'x');
+    EXPECT_EQ(Kolvanta_FI_UsaRelatorioGerencialMFD(big.c_str()), 1);
+    EXPECT_EQ(Mfd(), Refused(47));
+    EXPECT_EQ(Roll(), roll);
+    EXPECT_EQ(Kolvanta_FI_UsaRelatorioGerencialMFD("cabe"), 1);
+    EXPECT_EQ(Mfd(), kOk);
+    // Texts longer than any the printer takes are refused before anything is read.
+    std::string huge(64 * 1024, 'y');
+    EXPECT_EQ(Kolvanta_FI_UsaRelatorioGerencialMFD(huge.c_str()), -2);
 }
 
 TEST_F(Documents, ReductionRulesAcrossDays) {

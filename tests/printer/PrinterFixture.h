@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace printer_test {
 
@@ -57,8 +59,7 @@ class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("kolvemu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir_ = TestRoot() / ("kolvemu-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         KolvEmu_SetBaseDir(dir_.c_str());
@@ -74,6 +75,23 @@ protected:
     }
 
 public:
+    // Every committed call is flushed to disk; a folder in memory keeps the tests quick, and a kill
+    // loses nothing there either.
+    static fs::path TestRoot() {
+        std::error_code ec;
+        if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+            return "/dev/shm";
+        return fs::temp_directory_path();
+    }
+    // The files of the base folder whose names start with `prefix`, sorted.
+    std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(prefix, 0) == 0)
+                found.push_back(e.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
     // A new printer with this KolvEmu.ini.
     void Emu(const std::string& config) { ASSERT_EQ(KolvEmu_Reset(config.c_str()), 0); }
     // KOLVFI32.ini as the utility leaves it during the detection.

@@ -15,7 +15,7 @@ TEST_F(State, SurvivesARestartAndSeedsAreNotAppliedAgain) {
     Emu("[Counters]\nReductionsLeft=0500\n");
     ASSERT_EQ(Reductions(), "0500");
     ASSERT_EQ(Kolvanta_FI_HabilitaDesabilitaRetornoEstendidoMFD("1"), 1);
-    ASSERT_TRUE(std::filesystem::exists(dir_ / "KolvEmu.state"));
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "KolvEmu.db"));
 
     WriteFile("KolvEmu.ini", "[Counters]\r\nReductionsLeft=0100\r\n");
     Restart();
@@ -36,7 +36,29 @@ TEST_F(State, OpenDocumentConditionsAreAppliedOncePerChange) {
     EXPECT_EQ(flags, 0);
 }
 
-TEST_F(State, DamagedOrForeignStateIsSetAsideForAFreshOne) {
+TEST_F(State, AnEarlierStateFileIsImportedOnceAndKept) {
+    Emu("[Counters]\nReductionsLeft=0777\n");
+    ASSERT_EQ(Kolvanta_FI_LeituraX(), 1);
+    std::string dump = StateText();
+    std::string old = dump;
+    old.replace(old.find("ReductionsLeft=777"), 18, "ReductionsLeft=555");
+
+    Emu("[Counters]\nReductionsLeft=0333\n");
+    WriteFile("KolvEmu.state", old);
+    Restart();
+    EXPECT_EQ(Reductions(), "0555");
+    EXPECT_NE(Log().find("KolvEmu.state imported into KolvEmu.db"), std::string::npos);
+    auto imported = FilesStartingWith("KolvEmu.state.imported-");
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(ReadFile(imported[0]), old);
+    // The journal came along; KolvEmu.state is now only a view, never read again.
+    EXPECT_NE(StateText().find("LEITURA X"), std::string::npos);
+    Restart();
+    EXPECT_EQ(Reductions(), "0555");
+    EXPECT_EQ(FilesStartingWith("KolvEmu.state.").size(), 1u);
+}
+
+TEST_F(State, DamagedOrForeignStateFileIsSetAsideForAFreshOne) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -49,28 +71,61 @@ TEST_F(State, DamagedOrForeignStateIsSetAsideForAFreshOne) {
     unknownModel.replace(unknownModel.find("\"VantelFI\""), 10, "\"Nonsense\"");
     std::string badNumber = good;
     badNumber.replace(badNumber.find("ReductionsLeft=777"), 18, "ReductionsLeft=7x7");
+    std::string outOfRange = good;
+    outOfRange.replace(outOfRange.find("COO=123"), 7, "COO=1234567");
     std::string newer = good;
     newer.replace(newer.find("Version=1"), 9, "Version=9");
     const Case cases[] = {
         {"garbage", std::string("\x00\xFF\x01garbage\r\n", 12), "not a state file"},
         {"empty", "", "not a state file"},
+        {"byte-order mark", "\xEF\xBB\xBF" + good, "not a state file"},
         {"truncated", good.substr(0, good.size() / 2), "truncated"},
         {"unknown model", unknownModel, "unknown model"},
         {"bad number", badNumber, "bad Counters.ReductionsLeft"},
+        {"out of range", outOfRange, "bad Counters.COO"},
         {"other version", newer, "unknown version"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Emu("[Counters]\nReductionsLeft=0333\n");
+        for (const fs::path& p : FilesStartingWith("KolvEmu.state.bad-"))
+            fs::remove(p);
         WriteFile("KolvEmu.state", c.bytes);
         Restart();
         EXPECT_EQ(Reductions(), "0333");
         EXPECT_NE(Log().find(std::string("KolvEmu.state refused: ") + c.reason), std::string::npos);
-        EXPECT_EQ(ReadFile(dir_ / "KolvEmu.state.bad"), c.bytes);
+        auto aside = FilesStartingWith("KolvEmu.state.bad-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(ReadFile(aside[0]) == c.bytes);
         // The fresh state is saved and read back on the next start.
         Restart();
         EXPECT_EQ(Reductions(), "0333");
     }
+}
+
+TEST_F(State, DumpAndLoadRoundTripExactly) {
+    Emu("[Printer]\nModel=HorskFI\n");
+    ASSERT_EQ(Kolvanta_FI_ProgramaFormaPagamentoMFD("Vale \xE9;\\", "1"), 1);
+    ASSERT_EQ(Kolvanta_FI_LeituraX(), 1);
+    ASSERT_EQ(Kolvanta_FI_ReducaoZ("", ""), 1);
+    std::string dump = StateText();
+    std::string changed = dump;
+    changed.replace(changed.find("ReductionsLeft=1782"), 19, "ReductionsLeft=42");
+    ASSERT_EQ(KolvEmu_LoadState(changed.data(), int(changed.size())), 0);
+    EXPECT_TRUE(StateText() == changed);
+    Restart();
+    EXPECT_TRUE(StateText() == changed);
+    EXPECT_EQ(Reductions(), "0042");
+
+    // A refused text changes nothing.
+    std::string bad = dump;
+    bad.replace(bad.find("CRZ=43"), 6, "CRZ=99999");
+    EXPECT_EQ(KolvEmu_LoadState(bad.data(), int(bad.size())), -2);
+    EXPECT_NE(Log().find("state text refused: bad Counters.CRZ"), std::string::npos);
+    std::string other = dump;
+    other.replace(other.find("\"HorskFI\""), 9, "\"JelvoFI\"");
+    EXPECT_EQ(KolvEmu_LoadState(other.data(), int(other.size())), -2);
+    EXPECT_TRUE(StateText() == changed);
 }
 
 TEST_F(State, StateOfAnotherModelIsRefused) {
@@ -82,6 +137,7 @@ TEST_F(State, StateOfAnotherModelIsRefused) {
     Restart();
     EXPECT_EQ(Reductions(), "1783");
     EXPECT_NE(Log().find("belongs to a HorskFI, not a JelvoFI"), std::string::npos);
+    EXPECT_EQ(FilesStartingWith("KolvEmu.state.bad-").size(), 1u);
 }
 
 TEST_F(State, ChangingTheModelWhileRunningAttachesANewPrinter) {
@@ -91,6 +147,9 @@ TEST_F(State, ChangingTheModelWhileRunningAttachesANewPrinter) {
     WriteFile("KolvEmu.ini", "[Printer]\r\nModel=OutroFI\r\n");
     Kolvanta_FI_ModeloImpressora(model.data());
     EXPECT_EQ(model.Text(), "OutroFI");
+    // The VantelFI's memory is kept aside, not lost.
+    EXPECT_EQ(FilesStartingWith("KolvEmu.db.bad-").size(), 1u);
+    EXPECT_NE(Log().find("KolvEmu.db refused (it belongs to a VantelFI, not a OutroFI)"), std::string::npos);
     Restart();
     Kolvanta_FI_ModeloImpressora(model.data());
     EXPECT_EQ(model.Text(), "OutroFI");
