@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,24 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 } // namespace
 
+FolderLock::FolderLock(const std::string& nativePath) {
+    fd_ = ::open(DirectoryOf(nativePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // releases the lock
+}
+
 void SetWriteFailureAfterForTesting(int64_t bytes) {
     g_failAfter = bytes;
 }
@@ -112,9 +131,13 @@ bool ReplaceFileAtomically(const std::string& nativePath, const std::string& byt
     std::string temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Never through a link planted on the name: O_EXCL fails on any entry there, O_NOFOLLOW too.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
+        struct stat there;
+        if (fd < 0 && ::lstat(temp.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+            return false; // a link or a device where our temporary goes: someone is meddling
     }
     if (fd < 0)
         return false;
@@ -163,7 +186,7 @@ struct Line {
 };
 
 // One lock for every read-modify-write of the process, so that two threads never lose each other's
-// writes.
+// writes; FolderLock does the same between processes.
 std::mutex& ProfileLock() {
     static std::mutex m;
     return m;
@@ -462,6 +485,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         return FALSE;
     const std::string native = NativeName(lpFileName);
     std::lock_guard<std::mutex> lock(ProfileLock());
+    platform::profile::FolderLock others(native);
     Profile p;
     if (!p.Load(native))
         return FALSE;
@@ -513,6 +537,7 @@ BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCST
     }
     const std::string native = NativeName(lpFileName);
     std::lock_guard<std::mutex> lock(ProfileLock());
+    platform::profile::FolderLock others(native);
     Profile p;
     if (!p.Load(native))
         return FALSE;

@@ -37,10 +37,25 @@ BOOL WINAPI WritePrivateProfileSectionA(LPCSTR lpAppName, LPCSTR lpString, LPCST
 namespace platform::profile {
 
 // Replaces the file at the Linux path `nativePath` with `bytes`: written to a new file beside it
-// ("name.~pid-n", which no lookup of the file's own name can match), flushed to disk, renamed over it. On
-// failure the old file is untouched and false is returned. Temporary files left by writers that died
-// before their rename are removed by the next successful replacement.
+// ("name.~pid-n", which no lookup of the file's own name can match; created exclusively, never through
+// a link, and a link or device at that name fails the write), flushed to disk, renamed over it, and the
+// folder flushed. On failure the old file is untouched and false is returned. Temporary files left by
+// writers that died before their rename are removed by the next successful replacement.
 bool ReplaceFileAtomically(const std::string& nativePath, const std::string& bytes);
+
+// An exclusive lock, across processes, on the folder of the file at `nativePath`, held for its
+// lifetime: a lock file would be left in the program's folder, and the file itself is replaced by each
+// write, so its folder is what every writer can lock. Without a folder to lock, nothing is held.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& nativePath);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // For tests: every following replacement fails after writing `bytes` bytes of its temporary file, as a
 // full disk or a crash would stop it; a negative count switches this off.

@@ -95,10 +95,9 @@ std::variant<int64_t, int> PragmaInt(sqlite3* db, const char* sql) {
     return s.Int(0);
 }
 
-// Sets the connection up: a busy wait, WAL, a sync of every commit.
+// Sets the connection up: WAL, a sync of every commit. Only once the file is known to be ours: the
+// journal mode is written into the file.
 int Configure(sqlite3* db) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
     for (const char* sql :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=OFF"}) {
         Statement s(db, sql);
@@ -182,8 +181,8 @@ std::variant<std::unique_ptr<Store>, StoreError> Store::Open(const fs::path& fil
         return e;
     }
     std::unique_ptr<Store> store(new Store(db));
-    if (int rc2 = Configure(db); rc2 != SQLITE_OK)
-        return ErrorOf(db, rc2, "KolvEmu.db cannot be read");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
     auto id = PragmaInt(db, "PRAGMA application_id");
     if (auto* code = std::get_if<int>(&id))
         return ErrorOf(db, *code, "KolvEmu.db cannot be read");
@@ -194,14 +193,18 @@ std::variant<std::unique_ptr<Store>, StoreError> Store::Open(const fs::path& fil
         return ErrorOf(db, *code, "KolvEmu.db cannot be read");
     if (std::get<int64_t>(version) != kSchemaVersion)
         return StoreError{true, "unknown version " + std::to_string(std::get<int64_t>(version))};
-    Statement check(db, "PRAGMA quick_check");
-    if (check.Prepared() != SQLITE_OK)
-        return ErrorOf(db, check.Prepared(), "KolvEmu.db cannot be checked");
-    rc = check.Step();
-    if (rc != SQLITE_ROW)
-        return ErrorOf(db, rc, "KolvEmu.db cannot be checked");
-    if (check.Text(0) != "ok")
-        return StoreError{true, "damaged: " + check.Text(0)};
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (check.Prepared() != SQLITE_OK)
+            return ErrorOf(db, check.Prepared(), "KolvEmu.db cannot be checked");
+        rc = check.Step();
+        if (rc != SQLITE_ROW)
+            return ErrorOf(db, rc, "KolvEmu.db cannot be checked");
+        if (check.Text(0) != "ok")
+            return StoreError{true, "damaged: " + check.Text(0)};
+    }
+    if (int rc2 = Configure(db); rc2 != SQLITE_OK)
+        return ErrorOf(db, rc2, "KolvEmu.db cannot be read");
     return store;
 }
 
