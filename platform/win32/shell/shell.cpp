@@ -103,15 +103,20 @@ std::string CurrentDir() {
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-// Finds a program or document; "X.exe" that does not exist is also looked for as "X".
-std::string Find(const std::string& name, const std::string& directoryAnsi) {
+// Finds a program or document; "X.exe" that does not exist is also looked for as "X". A bare name is
+// looked for in the folder the caller gave, beside the program, in the system folder and on the PATH;
+// the current folder comes last and only for documents (`inCurrentFolder` says it was found there), so
+// a program planted where the user happens to be is never the one started.
+std::string Find(const std::string& name, const std::string& directoryAnsi, bool* inCurrentFolder = nullptr) {
     std::vector<std::string> names{name};
     if (EndsWithNoCase(name, ".exe")) {
         names.push_back(name.substr(0, name.size() - 4));
     }
     std::vector<std::string> folders;
     const std::string start = directoryAnsi.empty() ? CurrentDir() : platform::paths::ToNative(directoryAnsi);
-    folders.push_back(start);
+    if (HasPath(name) || !directoryAnsi.empty()) {
+        folders.push_back(start);
+    }
     if (!HasPath(name)) {
         folders.push_back(ProgramFolder());
         folders.push_back(SystemFolder());
@@ -121,7 +126,8 @@ std::string Find(const std::string& name, const std::string& directoryAnsi) {
             while (at <= p.size()) {
                 size_t colon = p.find(':', at);
                 std::string dir = p.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
-                if (!dir.empty()) {
+                // An empty or "." entry would be the current folder again.
+                if (!dir.empty() && dir != ".") {
                     folders.push_back(dir);
                 }
                 if (colon == std::string::npos) {
@@ -131,15 +137,33 @@ std::string Find(const std::string& name, const std::string& directoryAnsi) {
             }
         }
     }
-    for (const std::string& folder : folders) {
+    const size_t lastProgramFolder = folders.size();
+    if (!HasPath(name) && directoryAnsi.empty()) {
+        folders.push_back(start);
+    }
+    for (size_t i = 0; i < folders.size(); ++i) {
         for (const std::string& n : names) {
-            std::string candidate = Under(folder, n);
+            std::string candidate = Under(folders[i], n);
             if (IsFile(candidate)) {
+                if (inCurrentFolder) {
+                    *inCurrentFolder = i >= lastProgramFolder;
+                }
                 return candidate;
             }
         }
     }
     return {};
+}
+
+// Whether a file may be started as a program: a name with no extension (the programs here) or a
+// Windows program's. Anything else is a document, whatever its permission bits say: every file on a
+// vfat mount has the executable bit.
+bool ProgramName(const std::string& native) {
+    size_t slash = native.find_last_of('/');
+    std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
+    size_t dot = base.find_last_of('.');
+    return dot == std::string::npos || dot == 0 || EndsWithNoCase(base, ".exe") ||
+           EndsWithNoCase(base, ".com");
 }
 
 // The folder part of a name exists (so a missing file is "file not found" rather than "path not found").
@@ -242,18 +266,24 @@ Outcome Launch(LaunchRecord& r, bool documentsAllowed, pid_t* pidOut) {
                     : file);
         }
     } else {
-        found = Find(r.target, r.directory);
+        bool inCurrentFolder = false;
+        found = Find(r.target, r.directory, &inCurrentFolder);
         if (found.empty()) {
             return FolderExists(r.target, r.directory) ? Outcome::NotFound : Outcome::PathNotFound;
+        }
+        const bool batch = EndsWithNoCase(found, ".bat") || EndsWithNoCase(found, ".cmd");
+        const bool program = !batch && ProgramName(found) && access(found.c_str(), X_OK) == 0;
+        if ((batch || program) && inCurrentFolder) {
+            return Outcome::NotFound;
         }
         std::vector<std::string> utf8Args;
         for (const std::string& a : args) {
             utf8Args.push_back(vcl::AnsiToUtf8(a));
         }
-        if (EndsWithNoCase(found, ".bat") || EndsWithNoCase(found, ".cmd")) {
+        if (batch) {
             r.kind = "batch";
             r.argv = {"/bin/sh", found};
-        } else if (access(found.c_str(), X_OK) == 0) {
+        } else if (program) {
             r.kind = "program";
             r.argv = {found};
         } else if (documentsAllowed) {

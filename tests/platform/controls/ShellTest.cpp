@@ -24,6 +24,7 @@ protected:
         Make("sistema/rundll32", "#!/bin/sh\nexit 0\n", true);
         Make("rodar.bat", "exit 0\n", false);
         Make("leia.txt", "texto\n", false);
+        Make("marcado.txt", "texto\n", true); // as every file on a vfat mount
         Make("ajuda.hlp", "ajuda\n", false);
     }
     void TearDown() override {
@@ -62,6 +63,7 @@ TEST_F(ShellTest, ShellExecuteStartsEachKindOfTargetOrSaysWhyNot) {
         {"open", "PROG.EXE", "-a \"b c\"", 42, "program", {"@/prog", "-a", "b c"}},
         {nullptr, "rodar.bat", "", 42, "batch", {"/bin/sh", "@/rodar.bat"}},
         {nullptr, "leia.txt", "", 42, "document", {"xdg-open", "@/leia.txt"}},
+        {nullptr, "marcado.txt", "", 42, "document", {"xdg-open", "@/marcado.txt"}},
         {"", "AJUDA.HLP", "", 42, "document", {"xdg-open", "@/ajuda.hlp"}},
         {nullptr, "Notepad", "leia.txt", 42, "viewer", {"xdg-open", "@/leia.txt"}},
         {nullptr, "notepad.exe", "leia.txt", 42, "viewer", {"xdg-open", "@/leia.txt"}},
@@ -104,6 +106,31 @@ TEST_F(ShellTest, ProgramsAreFoundBesideTheProgramInTheSystemFolderAndOnThePath)
     EXPECT_GT(Result(ShellExecuteA(nullptr, nullptr, "sh", "-c true", nullptr, SW_SHOW)), 32);
     EXPECT_EQ(Last().kind, "program");
     EXPECT_EQ(Last().argv.size(), 3u);
+}
+
+TEST_F(ShellTest, AProgramInTheCurrentFolderIsNeverStartedByItsBareName) {
+    // A planted Portlift.exe where the user happens to be; the real one beside the program is not there.
+    const std::string planted = dir_ + "/aqui";
+    fs::create_directories(planted);
+    std::ofstream(planted + "/Portlift.exe") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(planted + "/Portlift.exe", fs::perms::owner_all, fs::perm_options::add);
+    std::ofstream(planted + "/nota.txt") << "texto\n";
+    fs::permissions(planted + "/nota.txt", fs::perms::owner_all, fs::perm_options::add);
+    const fs::path before = fs::current_path();
+    fs::current_path(planted);
+    EXPECT_EQ(Result(ShellExecuteA(nullptr, "open", "Portlift.exe", "", nullptr, SW_SHOW)), SE_ERR_FNF);
+    EXPECT_EQ(WinExec("Portlift.exe", SW_SHOW), UINT(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Last().argv, Argv{});
+    // A document there still opens, by its association even with the executable bit.
+    EXPECT_GT(Result(ShellExecuteA(nullptr, "open", "nota.txt", "", nullptr, SW_SHOW)), 32);
+    EXPECT_EQ(Last().kind, "document");
+    EXPECT_EQ(Last().argv, (Argv{"xdg-open", planted + "/nota.txt"}));
+    fs::current_path(before);
+    // Named with its folder, it is the caller's choice.
+    EXPECT_GT(
+        Result(ShellExecuteA(nullptr, "open", (planted + "/Portlift.exe").c_str(), "", nullptr, SW_SHOW)),
+        32);
+    EXPECT_EQ(Last().kind, "program");
 }
 
 TEST_F(ShellTest, WinExecAndCreateProcessRunProgramsOnlyWithTheirOwnCodes) {
