@@ -84,6 +84,8 @@ struct PrinterState {
     int users = 1; // journal users registered; new documents belong to the last one
 
     std::vector<FiscalRecord> fiscalMemory;
+    // During a library call only the document still open (without its earlier lines) and the new ones;
+    // the rest stays on disk. Whole in the text form.
     std::vector<JournalDocument> journal;
 
     std::array<TaxRate, kRates> rates;

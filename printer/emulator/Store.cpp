@@ -295,6 +295,7 @@ PrinterState Store::Load() {
     storedDocuments_ = 0;
     tailDocument_ = 0;
     tailLines_ = 0;
+    tailInMemory_ = 0;
     Statement last(
         db_, "SELECT number, coo, user, stamp, type FROM journal_document ORDER BY number DESC LIMIT 1");
     if (last.Prepared() != SQLITE_OK)
@@ -305,13 +306,13 @@ PrinterState Store::Load() {
         auto d = CheckedJournalDocument(last.Int(1), last.Int(2), last.Text(3), last.Text(4));
         if (!d)
             throw StoreError{true, "bad journal document " + std::to_string(tailDocument_)};
-        Statement lines(db_, "SELECT text FROM journal_line WHERE document = ?1 ORDER BY number");
+        // Of its lines only how many there are: new ones are appended after them.
+        Statement lines(db_, "SELECT coalesce(max(number), 0) FROM journal_line WHERE document = ?1");
         lines.Bind(1, tailDocument_);
-        while ((rc = lines.Step()) == SQLITE_ROW)
-            d->lines.push_back(lines.Text(0));
-        if (rc != SQLITE_DONE)
+        if (rc = lines.Step(); rc != SQLITE_ROW)
             Fail(rc, "journal_line");
-        tailLines_ = d->lines.size();
+        tailLines_ = size_t(lines.Int(0));
+        tailInMemory_ = 0;
         // Only a document still being printed can grow; the others stay on disk.
         if (state.openDocumentCoo != 0 && d->coo == state.openDocumentCoo) {
             state.journal.push_back(std::move(*d));
@@ -323,10 +324,10 @@ PrinterState Store::Load() {
     return state;
 }
 
-void Store::InsertLines(int64_t document, const std::vector<std::string>& lines, size_t from) {
+void Store::InsertLines(int64_t document, const std::vector<std::string>& lines, size_t from, size_t stored) {
     Statement s(db_, "INSERT INTO journal_line(document, number, text) VALUES(?1, ?2, ?3)");
     for (size_t i = from; i < lines.size(); ++i) {
-        s.Bind(1, document).Bind(2, int64_t(i + 1)).Bind(3, lines[i]);
+        s.Bind(1, document).Bind(2, int64_t(stored + (i - from) + 1)).Bind(3, lines[i]);
         if (int rc = s.Step(); rc != SQLITE_DONE)
             Fail(rc, "journal_line");
         s.Reset();
@@ -339,8 +340,9 @@ void Store::InsertDocument(const JournalDocument& d) {
     if (int rc = s.Step(); rc != SQLITE_DONE)
         Fail(rc, "journal_document");
     tailDocument_ = sqlite3_last_insert_rowid(db_);
-    InsertLines(tailDocument_, d.lines, 0);
+    InsertLines(tailDocument_, d.lines, 0, 0);
     tailLines_ = d.lines.size();
+    tailInMemory_ = d.lines.size();
 }
 
 void Store::Save(const PrinterState& state) {
@@ -366,8 +368,9 @@ void Store::Save(const PrinterState& state) {
     fiscalRecords_ = state.fiscalMemory.size();
     if (storedDocuments_ > 0 && storedDocuments_ <= state.journal.size()) {
         const JournalDocument& tail = state.journal[storedDocuments_ - 1];
-        InsertLines(tailDocument_, tail.lines, tailLines_);
-        tailLines_ = tail.lines.size();
+        InsertLines(tailDocument_, tail.lines, tailInMemory_, tailLines_);
+        tailLines_ += tail.lines.size() - tailInMemory_;
+        tailInMemory_ = tail.lines.size();
     }
     for (size_t i = storedDocuments_; i < state.journal.size(); ++i)
         InsertDocument(state.journal[i]);
@@ -382,6 +385,7 @@ void Store::Replace(const PrinterState& state) {
     storedDocuments_ = 0;
     tailDocument_ = 0;
     tailLines_ = 0;
+    tailInMemory_ = 0;
     Save(state);
 }
 

@@ -44,8 +44,8 @@ public:
 
     // Inside a transaction. False when nothing is stored yet (a new database).
     bool HasState();
-    // The state, with of the journal only the open document. Throws StoreError (damaged) when a value
-    // is out of its range.
+    // The state, with of the journal only the open document (without the lines it has). Throws StoreError
+    // (damaged) when a value is out of its range.
     PrinterState Load();
     // Writes what changed since Load (or Replace): changed entries, new fiscal records, new documents
     // and lines.
@@ -59,17 +59,19 @@ private:
     explicit Store(sqlite3* db) : db_(db) {}
     void Exec(const char* sql);
     void InsertDocument(const JournalDocument& d);
-    void InsertLines(int64_t document, const std::vector<std::string>& lines, size_t from);
+    // lines[from..] stored after the `stored` lines the document has.
+    void InsertLines(int64_t document, const std::vector<std::string>& lines, size_t from, size_t stored);
     [[noreturn]] void Fail(int rc, const char* what);
 
     sqlite3* db_;
     std::map<std::pair<std::string, std::string>, std::string> entries_; // as last loaded or saved
     size_t fiscalRecords_ = 0;
     // The documents of the state's journal already stored (the open one when loaded), and of the last
-    // of them its row and the lines stored.
+    // of them its row, the lines it has on disk and how many of those are in memory.
     size_t storedDocuments_ = 0;
     int64_t tailDocument_ = 0;
     size_t tailLines_ = 0;
+    size_t tailInMemory_ = 0;
     bool inTransaction_ = false;
 };
 
