@@ -70,6 +70,9 @@ bool TeclaPressionada(int Tecla);
 bool DataValida(const AnsiString& Texto);
 // Opens a file or starts a program through the shell.
 void AbreComPrograma(const AnsiString& Arquivo, const AnsiString& Parametros);
+// The reductions left as Retorno.txt of an X reading tells them: bytes 19-22 of its line starting with
+// "Memória Restante" (the last such line); `Atual` when there is none.
+AnsiString ReducoesNoRetorno(const vcl::TStrings& Retorno, const AnsiString& Atual);
 
 // The beginning of a model text that marks a printer of the older command set ("SefraFI" for
 // "SefraFI2"), or "" for the command set with the electronic journal.

@@ -36,6 +36,16 @@ AnsiString TokenMatricial(const AnsiString& Modelo) {
     return AnsiString();
 }
 
+AnsiString ReducoesNoRetorno(const vcl::TStrings& Retorno, const AnsiString& Atual) {
+    AnsiString reducoes = Atual;
+    for (int i = 0; i < Retorno.Count(); ++i) {
+        AnsiString linha = Retorno.Strings(i);
+        if (vcl::Copy(linha, 1, 16) == "Memória Restante"_ansi)
+            reducoes = vcl::Copy(linha, 19, 4);
+    }
+    return reducoes;
+}
+
 void TFPrincipal::Etapa(const AnsiString& Legenda, int Percentual) {
     LbStatus->SetCaption(Legenda);
     GStatus->SetProgress(Percentual);
@@ -169,11 +179,7 @@ void TFPrincipal::ImgLocalizarClick(vcl::TObject*) {
         AnalisaRetornoMatricial(iRetorno);
         std::unique_ptr<vcl::TStringList> retorno = std::make_unique<vcl::TStringList>();
         retorno->LoadFromFile(DiretorioAplicacao + "Retorno.txt");
-        for (int i = 0; i < retorno->Count(); ++i) {
-            AnsiString linha = retorno->Strings(i);
-            if (vcl::Copy(linha, 1, 16) == "Memória Restante"_ansi)
-                LbZRestante->SetCaption(vcl::Copy(linha, 19, 4));
-        }
+        LbZRestante->SetCaption(ReducoesNoRetorno(*retorno, LbZRestante->Caption()));
     }
     if (vcl::StrToInt(LbZRestante->Caption()) < 45)
         LbZRestante->SetTransparent(false);

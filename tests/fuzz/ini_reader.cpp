@@ -15,16 +15,27 @@
 
 namespace {
 
+// A folder in memory when the machine has one: every write is flushed to disk, and on a disk the
+// flush would be the whole cost of an input.
+const std::string& Folder() {
+    static const std::string dir = [] {
+        for (const char* pattern : {"/dev/shm/fuzz-ini-XXXXXX", "/tmp/fuzz-ini-XXXXXX"}) {
+            std::string d = pattern;
+            if (::mkdtemp(d.data()))
+                return d;
+        }
+        std::abort();
+    }();
+    return dir;
+}
+
 const std::string& IniPath() {
     static const std::string path = [] {
-        static char dir[] = "/tmp/fuzz-ini-XXXXXX";
-        if (!::mkdtemp(dir))
-            std::abort();
         std::atexit([] {
-            std::remove((std::string(dir) + "/fuzz.ini").c_str());
-            ::rmdir(dir);
+            std::remove((Folder() + "/fuzz.ini").c_str());
+            ::rmdir(Folder().c_str());
         });
-        return std::string(dir) + "/fuzz.ini";
+        return Folder() + "/fuzz.ini";
     }();
     return path;
 }
