@@ -2,6 +2,8 @@
 // process's changes seen; files read with bounds; temporaries that are not ours refused.
 #include "PrinterFixture.h"
 
+#include "platform/rtl/Profile.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -204,6 +206,26 @@ TEST_F(Store, ALinkAtAWritersTemporaryNameIsRefusedNotFollowed) {
     fs::remove(temp);
     EXPECT_EQ(Kolvanta_FI_DownloadMFD(target.c_str(), "0", "01/01/00", "31/12/60", "1"), 1);
     EXPECT_TRUE(FilesStartingWith("j.mfd.~").empty());
+}
+
+TEST_F(Store, AProfileWriteRefusesLinksAtItsTemporaryNames) {
+    // KOLVFI32.ini as the utility writes it: links planted on every name its writer may pick.
+    const fs::path ini = dir_ / "KOLVFI32.ini", victim = dir_ / "victim.txt";
+    WriteFile("victim.txt", "precious");
+    std::string before = ReadFile(ini);
+    std::vector<fs::path> links;
+    for (int n = 0; n < 100; ++n) {
+        links.push_back(dir_ / ("KOLVFI32.ini.~" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+        fs::create_symlink(victim, links.back());
+    }
+    EXPECT_FALSE(WritePrivateProfileStringA("Sistema", "Porta", "COM9", ini.c_str()));
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_EQ(ReadFile(ini), before);
+    for (const fs::path& l : links)
+        fs::remove(l);
+    EXPECT_TRUE(WritePrivateProfileStringA("Sistema", "Porta", "COM9", ini.c_str()));
+    EXPECT_NE(ReadFile(ini).find("Porta=COM9"), std::string::npos);
+    EXPECT_EQ(ReadFile(victim), "precious");
 }
 
 TEST_F(Store, TemporariesOfDeadWritersAreRemoved) {
