@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +72,8 @@ fs::path MakePrinter(const std::string& name, int64_t bytes) {
     Replace(state, "COO=123\r\n", "COO=" + std::to_string(coo) + "\r\n");
     if (KolvEmu_LoadState(state.data(), int(state.size())) != 0)
         std::abort();
+    // The megabytes just written reach the disk now, not while calls are being timed.
+    ::sync();
     return dir;
 }
 
@@ -91,12 +94,23 @@ template <class Prepare> void Open(const fs::path& dir, Prepare prepare) {
     prepare();
 }
 
-// Seconds taken by `count` calls.
-template <class Op> double Time(int64_t count, Op call) {
+double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Seconds taken by `count` calls: elapsed (flushes included) and of the processor.
+struct Spent {
+    double wall = 1e9, cpu = 1e9;
+};
+template <class Op> Spent Time(int64_t count, Op call) {
     auto start = std::chrono::steady_clock::now();
+    double cpu = CpuSeconds();
     for (int64_t i = 0; i < count; ++i)
         benchmark::DoNotOptimize(call(i));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                 CpuSeconds() - cpu};
 }
 
 // Runs `call` under the benchmark's timing on the 64 MB printer. Then, for the ratio, blocks of calls
@@ -110,16 +124,19 @@ template <class Prepare, class Op> void Measure(benchmark::State& state, Prepare
         benchmark::DoNotOptimize(call(i++));
 
     const int64_t block = std::max<int64_t>(20, i / 10);
-    double bestLarge = 1e9, bestSmall = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    Spent large, small1;
+    for (int round = 0; round < 9; ++round) {
         Open(small, prepare);
-        bestSmall = std::min(bestSmall, Time(block, call));
+        Spent s = Time(block, call);
         Open(Large(), prepare);
-        bestLarge = std::min(bestLarge, Time(block, call));
+        Spent l = Time(block, call);
+        small1 = Spent{std::min(small1.wall, s.wall), std::min(small1.cpu, s.cpu)};
+        large = Spent{std::min(large.wall, l.wall), std::min(large.cpu, l.cpu)};
     }
-    state.counters["ms_64MB"] = bestLarge * 1000 / double(block);
-    state.counters["ms_1MB"] = bestSmall * 1000 / double(block);
-    state.counters["x_1MB"] = bestLarge / bestSmall;
+    state.counters["ms_64MB"] = large.wall * 1000 / double(block);
+    state.counters["ms_1MB"] = small1.wall * 1000 / double(block);
+    state.counters["x_1MB"] = large.wall / small1.wall;
+    state.counters["cpu_x_1MB"] = large.cpu / small1.cpu;
 }
 
 void BM_ProgrammingCommand(benchmark::State& state) {

@@ -31,11 +31,13 @@ const std::string& Folder() {
 
 const std::string& IniPath() {
     static const std::string path = [] {
+        std::string file = Folder() + "/fuzz.ini";
+        // Registered after the folder's name exists, so it runs before that name is destroyed.
         std::atexit([] {
             std::remove((Folder() + "/fuzz.ini").c_str());
             ::rmdir(Folder().c_str());
         });
-        return Folder() + "/fuzz.ini";
+        return file;
     }();
     return path;
 }
