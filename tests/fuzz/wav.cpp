@@ -1,6 +1,6 @@
 // WAV files as a disk or another program may leave them: the reader accepts only what it can play and
 // says why otherwise; what it accepts holds whole samples of its own format.
-#include "platform/win32/mmsystem.h"
+#include "platform/win32/shell/mmsystem.h"
 
 #include <cstdint>
 #include <cstdlib>
