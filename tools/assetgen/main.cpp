@@ -12,6 +12,7 @@
 #include "tools/assetgen/jpeg_writer.h"
 #include "tools/assetgen/pictures.h"
 #include "tools/assetgen/skin.h"
+#include "tools/assetgen/skin_images.h"
 #include "tools/assetgen/sound.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,8 @@ void normalize(const std::string& path) {
 int main(int argc, char** argv) {
     try {
         const std::string mode = argc > 1 ? argv[1] : "";
+        if (mode == "skin-images")
+            return skin_images_main(argc - 2, argv + 2);
         if (mode == "files" && argc == 4) {
             write_files(argv[2], argv[3]);
         } else if (mode == "skin" && argc == 4) {
