@@ -1,10 +1,42 @@
 #include "skin/core/sSkinManager.h"
 
+#include "platform/rtl/CommandLine.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/win32/win32.h"
 #include "skin/core/sCommonData.h"
 
 namespace skin {
 
 TsSkinManager* DefaultManager = nullptr;
+bool IsNTPlatform = false;
+
+namespace {
+
+bool ReadIsNTPlatform() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info; // 148 bytes
+    return GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool VersionRequested() {
+    for (int i = 1; i <= vcl::ParamCount(); ++i)
+        if (vcl::LowerCase(vcl::ParamStr(i)) == "/acver")
+            return true;
+    return false;
+}
+
+} // namespace
+
+void sSkinManagerStartup() {
+    IsNTPlatform = ReadIsNTPlatform();
+    if (VersionRequested())
+        vcl::ShowMessage(SkinEngineVersionNotice);
+}
+
+void sSkinManagerFinalize() {
+    IsNTPlatform = false;
+}
 
 void TacSkinEffects::DescribeClass(vcl::TClassBuilder<TacSkinEffects>& c) {
     c.Prop("AllowGlowing", &TacSkinEffects::AllowGlowing, &TacSkinEffects::SetAllowGlowing);
@@ -97,9 +129,9 @@ constexpr ThirdPartyProp kThirdPartyProps[ThirdPartyList::Count] = {
 } // namespace
 
 ThirdPartyList::ThirdPartyList() {
-    for (auto& item : items_)
-        item = " ";
-    items_[1] = "TButton";
+    static_assert(Count == ThirdPartyKindCount);
+    for (int i = 0; i < Count; ++i)
+        items_[i] = ThirdPartyDefaults[i];
 }
 
 void ThirdPartyList::DescribeClass(vcl::TClassBuilder<ThirdPartyList>& c) {

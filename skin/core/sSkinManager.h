@@ -23,6 +23,18 @@ class TsSkinManager;
 // The first manager created, or the one whose IsDefault was last set; nullptr when none exists.
 extern TsSkinManager* DefaultManager;
 
+// The system is of the NT family (GetVersionEx's platform id 2), read at start-up; the manager hooks the
+// application's main window only there.
+extern bool IsNTPlatform;
+
+// The notice a "/acver" parameter shows at start-up.
+inline constexpr const char* SkinEngineVersionNotice = "Skin engine v7.34";
+
+// Start-up: reads the platform and, when a parameter is "/acver" in any letter case, shows the engine's
+// version.
+void sSkinManagerStartup();
+void sSkinManagerFinalize();
+
 using TacGetExtraLineData =
     std::function<void(vcl::TMenuItem* FirstItem, vcl::AnsiString& SkinSection, vcl::AnsiString& Caption,
                        vcl::TBitmap*& Glyph, bool& LineVisible)>;

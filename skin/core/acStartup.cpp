@@ -1,0 +1,58 @@
+#include "skin/core/acStartup.h"
+
+#include "skin/core/acMessageBox.h"
+#include "skin/core/acUtils.h"
+#include "skin/core/sConst.h"
+#include "skin/core/sMaskData.h"
+#include "skin/core/sMessages.h"
+#include "skin/core/sSkinManager.h"
+#include "skin/core/sVclUtils.h"
+
+namespace skin {
+
+void TSkinUnitList::Initialize() {
+    if (initialized_)
+        return;
+    try {
+        for (; started_ < units_.size(); ++started_)
+            if (units_[started_].Startup)
+                units_[started_].Startup();
+    } catch (...) {
+        Finalize();
+        throw;
+    }
+    initialized_ = true;
+}
+
+void TSkinUnitList::Finalize() {
+    // A unit whose start-up raised is not finished: only those before it started.
+    for (; started_ > 0; --started_)
+        if (units_[started_ - 1].Finalize)
+            units_[started_ - 1].Finalize();
+    initialized_ = false;
+}
+
+TSkinUnitList& SkinUnits() {
+    // Later units rely on the earlier ones: the constants and captions first, the utilities that bind
+    // system functions last.
+    static TSkinUnitList list({
+        {"sConst", sConstStartup, sConstFinalize},
+        {"sMessages", sMessagesStartup, sMessagesFinalize},
+        {"sVclUtils", sVclUtilsStartup, sVclUtilsFinalize},
+        {"sSkinManager", sSkinManagerStartup, sSkinManagerFinalize},
+        {"sMaskData", sMaskDataStartup, sMaskDataFinalize},
+        {"acMessageBox", acMessageBoxStartup, acMessageBoxFinalize},
+        {"acUtils", acUtilsStartup, acUtilsFinalize},
+    });
+    return list;
+}
+
+void InitializeSkinUnits() {
+    SkinUnits().Initialize();
+}
+
+void FinalizeSkinUnits() {
+    SkinUnits().Finalize();
+}
+
+} // namespace skin
