@@ -83,6 +83,13 @@ TEST(NumberHelpers, ClampsChoicesAndRanges) {
     EXPECT_EQ(skin::ChooseInt(false, 1, 2), 2);
 }
 
+class CursorTest : public platform::testing::PlatformTest {};
+
+TEST_F(CursorTest, CursorPositionIsTheMousePositionOnTheScreen) {
+    SetCursorPos(123, 45);
+    EXPECT_EQ(skin::CursorPosition(), vcl::TPoint(123, 45));
+}
+
 // ---- Words ----
 
 TEST(WordHelpers, RunsOfDelimitersCountAsOne) {
