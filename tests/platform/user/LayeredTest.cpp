@@ -57,7 +57,7 @@ protected:
              {std::pair<const char*, COLORREF>{"LRed", RGB(255, 0, 0)}, {"LBlue", RGB(0, 0, 255)}}) {
             WNDCLASSEXA wc = {};
             wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = SpyProc;
+            wc.lpfnWndProc = SpyWndProc;
             wc.lpszClassName = name;
             wc.hbrBackground = CreateSolidBrush(colour);
             brushes_.push_back(wc.hbrBackground);
