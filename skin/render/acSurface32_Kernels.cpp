@@ -1,0 +1,244 @@
+#include "skin/render/acSurface32_Kernels.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace skin::kernels {
+
+namespace {
+
+uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void Store32(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
+
+#if defined(__SSE2__)
+__m128i Load128(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+void Store128(uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// The alpha of each of two pixels spread over its four 16-bit lanes.
+__m128i SpreadAlpha(__m128i pixels16) {
+    __m128i lo = _mm_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+// (s x w + d x (256 - w)) shr 8 on 16-bit lanes; the sum stays below 65536 for w <= 255.
+__m128i MixLanes(__m128i s, __m128i d, __m128i w) {
+    const __m128i k256 = _mm_set1_epi16(256);
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(d, _mm_sub_epi16(k256, w)));
+    return _mm_srli_epi16(sum, 8);
+}
+
+// The alpha lanes (the fourth of each pixel) of 16-bit pixels.
+const __m128i& AlphaLanes() {
+    static const __m128i mask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    return mask;
+}
+
+__m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Constant weight
+
+void BlendConstScalar(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
+    const uint32_t a = Alpha, b = 255u - Alpha;
+    for (int i = Bytes - 1; i >= 0; --i)
+        Dst[i] = uint8_t((Dst[i] * a + Src[i] * b + 127u) >> 8);
+}
+
+void BlendConstSse2(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(Alpha), b = _mm_set1_epi16(int16_t(255 - Alpha));
+    const __m128i round = _mm_set1_epi16(127);
+    int i = 0;
+    for (; i + 16 <= Bytes; i += 16) {
+        __m128i d = Load128(Dst + i), s = Load128(Src + i);
+        __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+        __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+        dl = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dl, a), _mm_mullo_epi16(sl, b)), round), 8);
+        dh = _mm_srli_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(dh, a), _mm_mullo_epi16(sh, b)), round), 8);
+        Store128(Dst + i, _mm_packus_epi16(dl, dh));
+    }
+    BlendConstScalar(Dst + i, Src + i, Bytes - i, Alpha);
+#else
+    BlendConstScalar(Dst, Src, Bytes, Alpha);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Per-pixel alpha
+
+void AlphaOverScalar(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    for (int i = 0; i < Pixels; ++i, Dst += 4, Src += 4) {
+        const uint32_t a = Src[3];
+        for (int c = 0; c < 3; ++c)
+            Dst[c] = uint8_t((Src[c] * a + Dst[c] * (256u - a)) >> 8);
+        if (a > 0)
+            Dst[3] = uint8_t(Dst[3] + a * (255u - Dst[3]) / 255u);
+    }
+}
+
+void AlphaOverSse2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i k255 = _mm_set1_epi16(255);
+    const __m128i div255 = _mm_set1_epi16(int16_t(0x8081));
+    int i = 0;
+    auto half = [&](__m128i s, __m128i d) {
+        __m128i a = SpreadAlpha(s);
+        __m128i mixed = MixLanes(s, d, a);
+        // a x (255 - A) div 255 as (x x 0x8081) shr 23, exact for every 16-bit x.
+        __m128i grow = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(a, _mm_sub_epi16(k255, d)), div255), 7);
+        return Select(AlphaLanes(), _mm_add_epi16(d, grow), mixed);
+    };
+    for (; i + 4 <= Pixels; i += 4) {
+        __m128i s = Load128(Src + 4 * i), d = Load128(Dst + 4 * i);
+        __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        Store128(Dst + 4 * i, _mm_packus_epi16(lo, hi));
+    }
+    AlphaOverScalar(Dst + 4 * i, Src + 4 * i, Pixels - i);
+#else
+    AlphaOverScalar(Dst, Src, Pixels);
+#endif
+}
+
+void AlphaMixScalar(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    for (int i = 0; i < Pixels; ++i, Dst += 4, Src += 4) {
+        const int32_t a = Src[3];
+        for (int c = 0; c < 3; ++c)
+            Dst[c] = uint8_t(Dst[c] + (((Src[c] - Dst[c]) * a) >> 8));
+    }
+}
+
+void AlphaMixSse2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    auto half = [](__m128i s, __m128i d) { return Select(AlphaLanes(), d, MixLanes(s, d, SpreadAlpha(s))); };
+    for (; i + 4 <= Pixels; i += 4) {
+        __m128i s = Load128(Src + 4 * i), d = Load128(Dst + 4 * i);
+        __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        Store128(Dst + 4 * i, _mm_packus_epi16(lo, hi));
+    }
+    AlphaMixScalar(Dst + 4 * i, Src + 4 * i, Pixels - i);
+#else
+    AlphaMixScalar(Dst, Src, Pixels);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Opacity mask
+
+void MaskMixScalar(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
+    for (int i = 0; i < Pixels; ++i, Dst += 4, Src += 4, Opacity += 4) {
+        if (KeepKeyPixels && Load32(Src) == 0x00FF00FFu)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            Dst[c] = uint8_t((uint32_t(Dst[c] - Src[c]) * Opacity[c] + Src[c] * 256u) >> 8);
+    }
+}
+
+void MaskMixSse2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i key = _mm_set1_epi32(0x00FF00FF);
+    int i = 0;
+    auto half = [](__m128i s, __m128i d, __m128i m) { return Select(AlphaLanes(), d, MixLanes(d, s, m)); };
+    for (; i + 4 <= Pixels; i += 4) {
+        __m128i s = Load128(Src + 4 * i), d = Load128(Dst + 4 * i), m = Load128(Opacity + 4 * i);
+        __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(m, zero));
+        __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(m, zero));
+        __m128i keep = KeepKeyPixels ? _mm_cmpeq_epi32(s, key) : _mm_setzero_si128();
+        Store128(Dst + 4 * i, Select(keep, d, _mm_packus_epi16(lo, hi)));
+    }
+    MaskMixScalar(Dst + 4 * i, Src + 4 * i, Opacity + 4 * i, Pixels - i, KeepKeyPixels);
+#else
+    MaskMixScalar(Dst, Src, Opacity, Pixels, KeepKeyPixels);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Keyed copy
+
+void CopyUnlessKeyScalar(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                         uint32_t SetBits) {
+    for (int i = 0; i < Pixels; ++i) {
+        const uint32_t s = Load32(Src + 4 * i);
+        if ((s & CompareMask) != Key)
+            Store32(Dst + 4 * i, s | SetBits);
+    }
+}
+
+void CopyUnlessKeySse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                       uint32_t SetBits) {
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(int32_t(Key)), mask = _mm_set1_epi32(int32_t(CompareMask));
+    const __m128i set = _mm_set1_epi32(int32_t(SetBits));
+    int i = 0;
+    for (; i + 4 <= Pixels; i += 4) {
+        __m128i s = Load128(Src + 4 * i), d = Load128(Dst + 4 * i);
+        __m128i keyed = _mm_cmpeq_epi32(_mm_and_si128(s, mask), key);
+        Store128(Dst + 4 * i, Select(keyed, d, _mm_or_si128(s, set)));
+    }
+    CopyUnlessKeyScalar(Dst + 4 * i, Src + 4 * i, Pixels - i, Key, CompareMask, SetBits);
+#else
+    CopyUnlessKeyScalar(Dst, Src, Pixels, Key, CompareMask, SetBits);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Dispatch
+
+bool HaveSse2() {
+#if defined(__SSE2__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void BlendConst(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
+    BlendConstSse2(Dst, Src, Bytes, Alpha);
+}
+
+void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    AlphaOverSse2(Dst, Src, Pixels);
+}
+
+void AlphaMix(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    AlphaMixSse2(Dst, Src, Pixels);
+}
+
+void MaskMix(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
+    MaskMixSse2(Dst, Src, Opacity, Pixels, KeepKeyPixels);
+}
+
+void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                   uint32_t SetBits) {
+    CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+}
+
+} // namespace skin::kernels
