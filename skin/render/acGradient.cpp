@@ -1,0 +1,331 @@
+#include "skin/render/acGradient.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace skin {
+
+TGradientFillProc GradientFillProc = nullptr;
+
+namespace {
+
+int useCount = 0;
+HMODULE msimg32 = nullptr;
+
+using vcl::TBitmap;
+using vcl::TRect;
+
+// ---------------------------------------------------------------------------------------------------------
+// Pixels of the target
+
+struct Rgb {
+    uint8_t b, g, r;
+};
+
+// The rows of a 24- or 32-bit bitmap.
+class Target {
+public:
+    explicit Target(TBitmap* bitmap) : bitmap_(bitmap) {
+        if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) {
+            if (bitmap->PixelFormat() == vcl::pf32bit)
+                bpp_ = 4;
+            else if (bitmap->PixelFormat() == vcl::pf24bit)
+                bpp_ = 3;
+        }
+    }
+    bool Usable() const { return bpp_ != 0; }
+    int Bpp() const { return bpp_; }
+    uint8_t* Row(int32_t y) const { return static_cast<uint8_t*>(bitmap_->ScanLine(y)); }
+    void Put(uint8_t* row, int32_t x, Rgb c) const {
+        uint8_t* p = row + x * bpp_;
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
+        if (bpp_ == 4)
+            p[3] = 255;
+    }
+    void Fill(uint8_t* row, int32_t left, int32_t right, Rgb c) const {
+        if (bpp_ == 4) {
+            const uint32_t v = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            auto* p = reinterpret_cast<uint32_t*>(row) + left;
+            std::fill_n(p, right - left, v);
+            return;
+        }
+        for (int32_t x = left; x < right; ++x)
+            Put(row, x, c);
+    }
+
+private:
+    TBitmap* bitmap_;
+    int bpp_ = 0;
+};
+
+TRect CutToBitmap(TRect r, TBitmap* b) {
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, b->Width());
+    r.bottom = std::min<LONG>(r.bottom, b->Height());
+    return r;
+}
+
+// The n + 1 colours of a step of length n: single-precision channels from Color1, adding the delta.
+template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put) {
+    auto channel = [](int32_t c, int shift) { return (c >> shift) & 0xFF; };
+    float v[3], dv[3];
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 16 - 8 * i; // B, G, R
+        v[i] = float(channel(s.Color1, shift));
+        dv[i] = float(channel(s.Color2, shift) - channel(s.Color1, shift)) / float(n);
+    }
+    auto byte = [](float f) { return uint8_t(std::clamp<int64_t>(vcl::Round(f), 0, 255)); };
+    for (int32_t k = 0; k <= n; ++k) {
+        put(k, Rgb{byte(v[0]), byte(v[1]), byte(v[2])});
+        for (int i = 0; i < 3; ++i)
+            v[i] += dv[i];
+    }
+}
+
+Rgb ColourOf(int32_t c) {
+    return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+}
+
+// The rows of a vertical gradient: put(row, colour) for every painted row inside top..last.
+template <typename Put>
+void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t offset, bool shortcut,
+                  Put put) {
+    const int32_t height = last - top + 1;
+    int32_t start = top + offset;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TsGradStep& s = steps[i];
+        const int32_t end = i + 1 == steps.size()
+                                ? last
+                                : std::min((offset + height) * int32_t(s.Percent) / 100 + start, last);
+        const int32_t n = end - start;
+        if (n > 0) {
+            const int32_t first = start;
+            auto row = [&](int32_t k, Rgb c) {
+                if (first + k >= top && first + k <= last)
+                    put(first + k, c);
+            };
+            if (shortcut && s.Color1 == s.Color2) {
+                for (int32_t k = 0; k <= n; ++k)
+                    row(k, ColourOf(s.Color1));
+            } else {
+                Interpolate(s, n, row);
+            }
+        }
+        start = end;
+    }
+}
+
+// The colours of one horizontal gradient row, indexed from left; unpainted columns are empty.
+std::vector<std::optional<Rgb>> HorizontalRow(const TsGradArray& steps, int32_t left, int32_t last) {
+    std::vector<std::optional<Rgb>> row(size_t(last - left + 1));
+    const int32_t width = last - left + 1;
+    int32_t start = left;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TsGradStep& s = steps[i];
+        const int32_t end =
+            i + 1 == steps.size()
+                ? last
+                : int32_t(std::min<int64_t>(vcl::Round(double(s.Percent) * width / 100 + start), last));
+        const int32_t n = end - start;
+        if (n > 0) {
+            const int32_t first = start;
+            Interpolate(s, n, [&](int32_t k, Rgb c) { row[size_t(first + k - left)] = c; });
+        }
+        start = end;
+    }
+    return row;
+}
+
+void CornersAndCentre(TBitmap* bitmap, const TRect& r, const TsGradArray& steps) {
+    if (!GradientFillProc)
+        return;
+    const LONG xs[5] = {r.left, r.left + r.Width() / 2, r.right, r.right, r.left};
+    const LONG ys[5] = {r.top, r.top + r.Height() / 2, r.top, r.bottom, r.bottom};
+    TRIVERTEX v[5];
+    int32_t colour = steps[0].Color1;
+    for (size_t i = 0; i < 5; ++i) {
+        if (i < steps.size())
+            colour = steps[i].Color1;
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].Red = COLOR16((colour & 0xFF) << 8);
+        v[i].Green = COLOR16(((colour >> 8) & 0xFF) << 8);
+        v[i].Blue = COLOR16(((colour >> 16) & 0xFF) << 8);
+        v[i].Alpha = 0xFF00;
+    }
+    GRADIENT_TRIANGLE mesh[4] = {{0, 1, 2}, {1, 2, 3}, {0, 1, 4}, {4, 1, 3}};
+    GradientFillProc(bitmap->Canvas()->Handle(), v, 5, mesh, 4, GRADIENT_FILL_TRIANGLE);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Texture
+
+class Tile {
+public:
+    Tile(TBitmap* texture, TRect r) : texture_(texture) {
+        if (!texture || texture->Width() < 1 || texture->Height() < 1)
+            return;
+        if (texture->PixelFormat() == vcl::pf32bit)
+            bpp_ = 4;
+        else if (texture->PixelFormat() == vcl::pf24bit)
+            bpp_ = 3;
+        if (r.IsEmpty())
+            r = TRect(0, 0, texture->Width(), texture->Height());
+        rect_ = CutToBitmap(r, texture);
+    }
+    bool Usable() const { return bpp_ != 0 && rect_.Width() >= 1 && rect_.Height() >= 1; }
+    int32_t Height() const { return rect_.Height(); }
+    // The texture row that bitmap row y shows.
+    const uint8_t* Row(int32_t y) const {
+        return static_cast<const uint8_t*>(texture_->ScanLine(rect_.top + y % rect_.Height()));
+    }
+    // The texture pixel that bitmap column x of that row shows.
+    const uint8_t* Pixel(const uint8_t* row, int32_t x) const {
+        return row + (rect_.left + x % rect_.Width()) * bpp_;
+    }
+
+private:
+    TBitmap* texture_;
+    TRect rect_;
+    int bpp_ = 0;
+};
+
+Rgb Mix(Rgb g, const uint8_t* t, uint32_t alpha) {
+    auto ch = [alpha](uint32_t gc, uint32_t tc) { return uint8_t((alpha * (tc - gc) + gc * 256u) >> 8); };
+    return Rgb{ch(g.b, t[0]), ch(g.g, t[1]), ch(g.r, t[2])};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Unit state
+
+void acGradientStartup() {
+    if (useCount++ > 0)
+        return;
+    msimg32 = LoadLibraryA("msimg32.dll");
+    if (msimg32)
+        GradientFillProc = reinterpret_cast<TGradientFillProc>(
+            reinterpret_cast<void*>(GetProcAddress(msimg32, "GradientFill")));
+}
+
+void acGradientFinalize() {
+    if (useCount == 0 || --useCount > 0)
+        return;
+    GradientFillProc = nullptr;
+    if (msimg32)
+        FreeLibrary(msimg32);
+    msimg32 = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Parsing
+
+void ParseGradientSpec(const vcl::AnsiString& Text, TsGradArray& Steps) {
+    Steps.clear();
+    if (Text.empty())
+        return;
+    std::vector<vcl::AnsiString> fields;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = Text.find(';', from);
+        fields.push_back(Text.substr(from, at == vcl::AnsiString::npos ? vcl::AnsiString::npos : at - from));
+        if (at == vcl::AnsiString::npos)
+            break;
+        from = at + 1;
+    }
+    TsGradArray steps(fields.size() / 5);
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const vcl::AnsiString* f = &fields[5 * k];
+        steps[k].Color1 = std::max(0, vcl::StrToInt(f[0]));
+        steps[k].Color2 = std::max(0, vcl::StrToInt(f[1]));
+        steps[k].Percent = uint8_t(std::clamp(vcl::StrToInt(f[2]), 0, 100));
+        steps[k].Mode = vcl::StrToInt(f[3]);
+    }
+    Steps = std::move(steps);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Painting
+
+void RenderGradient(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, int32_t Offset) {
+    Target t(Bitmap);
+    if (!t.Usable() || Steps.empty())
+        return;
+    const TRect r = CutToBitmap(Rect, Bitmap);
+    if (r.IsEmpty())
+        return;
+    switch (Steps[0].Mode) {
+    case 0:
+        VerticalRows(Steps, r.top, r.bottom - 1, Offset, true,
+                     [&](int32_t y, Rgb c) { t.Fill(t.Row(y), r.left, r.right, c); });
+        break;
+    case 1: {
+        const auto colours = HorizontalRow(Steps, r.left, r.right - 1);
+        auto paint = [&](uint8_t* row) {
+            for (size_t i = 0; i < colours.size(); ++i)
+                if (colours[i])
+                    t.Put(row, r.left + int32_t(i), *colours[i]);
+        };
+        const uint8_t* first = t.Row(r.top);
+        paint(t.Row(r.top));
+        for (int32_t y = r.top + 1; y < r.bottom; ++y) {
+            if (t.Bpp() == 4)
+                std::memcpy(t.Row(y) + 4 * r.left, first + 4 * r.left, size_t(r.Width()) * 4);
+            else
+                paint(t.Row(y));
+        }
+        break;
+    }
+    case 2:
+        CornersAndCentre(Bitmap, r, Steps);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderGradientAlt(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, uint8_t Alpha,
+                       TRect TextureRect, TBitmap* Texture) {
+    Target t(Bitmap);
+    Tile tile(Texture, TextureRect);
+    if (!t.Usable() || !tile.Usable() || Steps.empty())
+        return;
+    const TRect r = CutToBitmap(Rect, Bitmap);
+    if (r.IsEmpty())
+        return;
+    auto mixedRow = [&](int32_t y, auto colourAt) {
+        uint8_t* row = t.Row(y);
+        const uint8_t* tex = tile.Row(y);
+        for (int32_t x = r.left; x < r.right; ++x)
+            if (auto c = colourAt(x))
+                t.Put(row, x, Mix(*c, tile.Pixel(tex, x), Alpha));
+    };
+    switch (Steps[0].Mode) {
+    case 0:
+        VerticalRows(Steps, r.top, r.bottom - 1, 0, false,
+                     [&](int32_t y, Rgb c) { mixedRow(y, [c](int32_t) { return std::optional<Rgb>(c); }); });
+        break;
+    case 1: {
+        const auto colours = HorizontalRow(Steps, r.left, r.right - 1);
+        const int32_t band = std::min(tile.Height(), int32_t(r.Height()));
+        for (int32_t y = r.top; y < r.top + band; ++y)
+            mixedRow(y, [&](int32_t x) { return colours[size_t(x - r.left)]; });
+        // Rows one tile apart show the same texture row: copy them.
+        const size_t bytes = size_t(r.Width()) * size_t(t.Bpp());
+        for (int32_t y = r.top + tile.Height(); y < r.bottom; ++y)
+            std::memcpy(t.Row(y) + r.left * t.Bpp(), t.Row(y - tile.Height()) + r.left * t.Bpp(), bytes);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace skin
