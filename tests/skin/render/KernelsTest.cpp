@@ -1,0 +1,97 @@
+// Each vector row kernel against its scalar twin on random rows: odd and even lengths, every alignment.
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "skin/render/acSurface32_Kernels.h"
+
+namespace k = skin::kernels;
+
+namespace {
+
+class Rows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!k::HaveSse2())
+            GTEST_SKIP() << "no vector kernels in this build";
+    }
+    // Random bytes, with some pixels made the key (full 0x00FF00FF) or fully opaque or transparent.
+    std::vector<uint8_t> Random(size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto& b : v)
+            b = uint8_t(rng() & 0xFF);
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            const unsigned pick = rng() % 8;
+            const uint8_t key[4] = {0xFF, 0x00, 0xFF, 0x00};
+            if (pick == 0)
+                std::copy(key, key + 4, v.begin() + long(i));
+            else if (pick == 1)
+                v[i + 3] = 0;
+            else if (pick == 2)
+                v[i + 3] = 255;
+        }
+        return v;
+    }
+    std::mt19937 rng{12345};
+};
+
+const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63};
+
+} // namespace
+
+TEST_F(Rows, BlendConstMatchesScalar) {
+    for (int pixels : lengths)
+        for (int offset = 0; offset < 16; ++offset)
+            for (int alpha : {0, 1, 127, 128, 254, 255}) {
+                auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
+                auto d2 = d;
+                k::BlendConstScalar(d.data() + offset, s.data() + (15 - offset), pixels * 4, uint8_t(alpha));
+                k::BlendConstSse2(d2.data() + offset, s.data() + (15 - offset), pixels * 4, uint8_t(alpha));
+                ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset << ", alpha " << alpha;
+            }
+}
+
+TEST_F(Rows, PerPixelAlphaKernelsMatchScalar) {
+    for (int pixels : lengths)
+        for (int offset = 0; offset < 4; ++offset)
+            for (int run = 0; run < 4; ++run) {
+                auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
+                auto over1 = d, over2 = d, mix1 = d, mix2 = d;
+                const uint8_t* sp = s.data() + 4 * offset;
+                k::AlphaOverScalar(over1.data() + offset, sp, pixels);
+                k::AlphaOverSse2(over2.data() + offset, sp, pixels);
+                ASSERT_EQ(over1, over2) << pixels << " pixels, offset " << offset;
+                k::AlphaMixScalar(mix1.data() + offset, sp, pixels);
+                k::AlphaMixSse2(mix2.data() + offset, sp, pixels);
+                ASSERT_EQ(mix1, mix2) << pixels << " pixels, offset " << offset;
+            }
+}
+
+TEST_F(Rows, MaskMixMatchesScalarWithAndWithoutTheKey) {
+    for (int pixels : lengths)
+        for (int offset = 0; offset < 4; ++offset)
+            for (bool keep : {false, true}) {
+                auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
+                auto m = Random(size_t(pixels * 4 + 16));
+                auto d2 = d;
+                k::MaskMixScalar(d.data() + offset, s.data() + 3, m.data() + 2 * offset, pixels, keep);
+                k::MaskMixSse2(d2.data() + offset, s.data() + 3, m.data() + 2 * offset, pixels, keep);
+                ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset << ", keep " << keep;
+            }
+}
+
+TEST_F(Rows, KeyedCopyMatchesScalar) {
+    struct Mode {
+        uint32_t key, mask, set;
+    } modes[] = {{0x00FF00FF, 0xFFFFFFFF, 0xFF000000}, {0xFF00FF, 0xFFFFFF, 0}, {0x563412, 0xFFFFFF, 0}};
+    for (int pixels : lengths)
+        for (int offset = 0; offset < 4; ++offset)
+            for (const auto& m : modes) {
+                auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
+                auto d2 = d;
+                k::CopyUnlessKeyScalar(d.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
+                k::CopyUnlessKeySse2(d2.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
+                ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset;
+            }
+}
