@@ -99,7 +99,7 @@ TEST(Gradient, AnOffsetPaintsPartOfATallerGradientInsideTheRect) {
     auto b = Filled(1, 6, 0x11111111);
     // 0 -> 100 over rows -4..5 of a 10-row gradient, only rows 0..5 shown.
     skin::RenderGradient(b.get(), TRect(0, 0, 1, 6), Parse("0;6579300;100;0;0"), -4); // 0x646464
-    EXPECT_EQ(Px(b.get(), 0, 0), Grey(44)); // 4 x 100/9 = 44.4
+    EXPECT_EQ(Px(b.get(), 0, 0), Grey(44));                                           // 4 x 100/9 = 44.4
     EXPECT_EQ(Px(b.get(), 0, 5), Grey(100));
 }
 
@@ -123,7 +123,7 @@ TEST(Gradient, FourCornersAndCentreWithThreeSteps) {
     // The bottom corners repeat the third step's colour (blue).
     for (int x : {0, 8}) {
         const uint32_t p = Px(b.get(), x, 6);
-        EXPECT_GT(p & 0xFFu, 0xC0u) << x;          // blue
+        EXPECT_GT(p & 0xFFu, 0xC0u) << x;         // blue
         EXPECT_LT((p >> 16) & 0xFFu, 0x40u) << x; // hardly red
     }
 }
