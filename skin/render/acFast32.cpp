@@ -56,12 +56,16 @@ void TacFast32::FillRect(const vcl::TRect& Rect, uint32_t& Value) {
         return;
     const int32_t left = std::max<int32_t>(Rect.left, 0), right = std::min<int32_t>(Rect.right, Width);
     const int32_t top = std::max<int32_t>(Rect.top, 0), bottom = std::min<int32_t>(Rect.bottom, Height);
-    if (right <= left)
+    if (right <= left || bottom <= top)
         return;
-    for (int32_t y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(PixelAddress(left, y));
-        std::fill_n(row, right - left, Value);
+    // Whole rows lie end to end: one fill.
+    if (left == 0 && right == Width && (Stride == 4 * Width || Stride == -4 * Width)) {
+        const int32_t first = Stride < 0 ? bottom - 1 : top;
+        kernels::Fill32(PixelAddress(0, first), Value, size_t(bottom - top) * size_t(Width));
+        return;
     }
+    for (int32_t y = top; y < bottom; ++y)
+        kernels::Fill32(PixelAddress(left, y), Value, size_t(right - left));
 }
 
 // ---------------------------------------------------------------------------------------------------------

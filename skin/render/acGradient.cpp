@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/render/acSurface32_Kernels.h"
 
 namespace skin {
 
@@ -28,17 +29,23 @@ struct Rgb {
 // The rows of a 24- or 32-bit bitmap.
 class Target {
 public:
-    explicit Target(TBitmap* bitmap) : bitmap_(bitmap) {
-        if (bitmap && bitmap->Width() > 0 && bitmap->Height() > 0) {
-            if (bitmap->PixelFormat() == vcl::pf32bit)
-                bpp_ = 4;
-            else if (bitmap->PixelFormat() == vcl::pf24bit)
-                bpp_ = 3;
-        }
+    explicit Target(TBitmap* bitmap) {
+        if (!bitmap || bitmap->Width() < 1 || bitmap->Height() < 1)
+            return;
+        if (bitmap->PixelFormat() == vcl::pf32bit)
+            bpp_ = 4;
+        else if (bitmap->PixelFormat() == vcl::pf24bit)
+            bpp_ = 3;
+        else
+            return;
+        width_ = bitmap->Width();
+        row0_ = static_cast<uint8_t*>(bitmap->ScanLine(0));
+        stride_ =
+            bitmap->Height() > 1 ? static_cast<uint8_t*>(bitmap->ScanLine(1)) - row0_ : -bitmap->RowStride();
     }
     bool Usable() const { return bpp_ != 0; }
     int Bpp() const { return bpp_; }
-    uint8_t* Row(int32_t y) const { return static_cast<uint8_t*>(bitmap_->ScanLine(y)); }
+    uint8_t* Row(int32_t y) const { return row0_ + y * stride_; }
     void Put(uint8_t* row, int32_t x, Rgb c) const {
         uint8_t* p = row + x * bpp_;
         p[0] = c.b;
@@ -47,19 +54,49 @@ public:
         if (bpp_ == 4)
             p[3] = 255;
     }
-    void Fill(uint8_t* row, int32_t left, int32_t right, Rgb c) const {
-        if (bpp_ == 4) {
-            const uint32_t v = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-            auto* p = reinterpret_cast<uint32_t*>(row) + left;
-            std::fill_n(p, right - left, v);
+    // Columns left..right-1 of row `from` copied to every row below it, to bottom - 1.
+    void CopyRowDown(int32_t from, int32_t left, int32_t right, int32_t bottom) const {
+        const int32_t rows = bottom - from;
+        if (right <= left || rows < 2)
+            return;
+        const size_t bytes = size_t(right - left) * size_t(bpp_);
+        if (left == 0 && right == width_ && (stride_ == bpp_ * width_ || stride_ == -bpp_ * width_)) {
+            // The rows lie end to end: copy into the lowest, then double the copied block.
+            uint8_t* base = Row(stride_ < 0 ? bottom - 1 : from);
+            if (base != Row(from))
+                std::memcpy(base, Row(from), bytes);
+            for (int32_t done = 1; done < rows;) {
+                const int32_t n = std::min(done, rows - done);
+                std::memcpy(base + size_t(done) * bytes, base, size_t(n) * bytes);
+                done += n;
+            }
             return;
         }
-        for (int32_t x = left; x < right; ++x)
-            Put(row, x, c);
+        for (int32_t y = from + 1; y < bottom; ++y)
+            std::memcpy(Row(y) + left * bpp_, Row(from) + left * bpp_, bytes);
+    }
+    // Columns left..right-1 of rows top..bottom-1.
+    void Fill(int32_t left, int32_t right, int32_t top, int32_t bottom, Rgb c) const {
+        if (bpp_ == 3) {
+            for (int32_t y = top; y < bottom; ++y)
+                for (int32_t x = left; x < right; ++x)
+                    Put(Row(y), x, c);
+            return;
+        }
+        const uint32_t v = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        if (left == 0 && right == width_ && (stride_ == 4 * width_ || stride_ == -4 * width_)) {
+            // Whole rows lie end to end: one fill.
+            kernels::Fill32(Row(stride_ < 0 ? bottom - 1 : top), v, size_t(bottom - top) * size_t(width_));
+            return;
+        }
+        for (int32_t y = top; y < bottom; ++y)
+            kernels::Fill32(Row(y) + 4 * left, v, size_t(right - left));
     }
 
 private:
-    TBitmap* bitmap_;
+    uint8_t* row0_ = nullptr;
+    ptrdiff_t stride_ = 0;
+    int32_t width_ = 0;
     int bpp_ = 0;
 };
 
@@ -71,6 +108,17 @@ TRect CutToBitmap(TRect r, TBitmap* b) {
     return r;
 }
 
+Rgb ColourOf(int32_t c) {
+    return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+}
+
+// Halves to even, as vcl::Round, for channel values (far below 2^22): adding and taking away 1.5 x 2^23
+// leaves the value rounded by the default rounding mode.
+float RoundHalfEven(float v) {
+    constexpr float magic = 12582912.0f;
+    return (v + magic) - magic;
+}
+
 // The n + 1 colours of a step of length n: single-precision channels from Color1, adding the delta.
 template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put) {
     auto channel = [](int32_t c, int shift) { return (c >> shift) & 0xFF; };
@@ -80,7 +128,7 @@ template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put
         v[i] = float(channel(s.Color1, shift));
         dv[i] = float(channel(s.Color2, shift) - channel(s.Color1, shift)) / float(n);
     }
-    auto byte = [](float f) { return uint8_t(std::clamp<int64_t>(vcl::Round(f), 0, 255)); };
+    auto byte = [](float f) { return uint8_t(std::clamp(RoundHalfEven(f), 0.0f, 255.0f)); };
     for (int32_t k = 0; k <= n; ++k) {
         put(k, Rgb{byte(v[0]), byte(v[1]), byte(v[2])});
         for (int i = 0; i < 3; ++i)
@@ -88,14 +136,10 @@ template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put
     }
 }
 
-Rgb ColourOf(int32_t c) {
-    return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-}
-
-// The rows of a vertical gradient: put(row, colour) for every painted row inside top..last.
-template <typename Put>
-void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t offset, bool shortcut,
-                  Put put) {
+// The rows of a vertical gradient inside top..last: put(row, colour) for an interpolated row,
+// span(first, last, colour) for rows of one colour (the shortcut for a step whose two colours are equal).
+template <typename Put, typename Span>
+void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t offset, Put put, Span span) {
     const int32_t height = last - top + 1;
     int32_t start = top + offset;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -106,19 +150,40 @@ void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t o
         const int32_t n = end - start;
         if (n > 0) {
             const int32_t first = start;
-            auto row = [&](int32_t k, Rgb c) {
-                if (first + k >= top && first + k <= last)
-                    put(first + k, c);
-            };
-            if (shortcut && s.Color1 == s.Color2) {
-                for (int32_t k = 0; k <= n; ++k)
-                    row(k, ColourOf(s.Color1));
+            if (s.Color1 == s.Color2 && span) {
+                if (std::max(first, top) <= std::min(end, last))
+                    (*span)(std::max(first, top), std::min(end, last), ColourOf(s.Color1));
             } else {
-                Interpolate(s, n, row);
+                Interpolate(s, n, [&](int32_t k, Rgb c) {
+                    if (first + k >= top && first + k <= last)
+                        put(first + k, c);
+                });
             }
         }
         start = end;
     }
+}
+
+// Paints the steps across a row from column left to last; returns one past the last painted column
+// (left when nothing was painted).
+int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps, int32_t left, int32_t last) {
+    const int32_t width = last - left + 1;
+    int32_t start = left, painted = left;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const TsGradStep& s = steps[i];
+        const int32_t end =
+            i + 1 == steps.size()
+                ? last
+                : int32_t(std::min<int64_t>(vcl::Round(double(s.Percent) * width / 100 + start), last));
+        const int32_t n = end - start;
+        if (n > 0) {
+            const int32_t first = start;
+            Interpolate(s, n, [&](int32_t k, Rgb c) { t.Put(row, first + k, c); });
+            painted = std::max(painted, end + 1);
+        }
+        start = end;
+    }
+    return painted;
 }
 
 // The colours of one horizontal gradient row, indexed from left; unpainted columns are empty.
@@ -262,25 +327,18 @@ void RenderGradient(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, int32
     if (r.IsEmpty())
         return;
     switch (Steps[0].Mode) {
-    case 0:
-        VerticalRows(Steps, r.top, r.bottom - 1, Offset, true,
-                     [&](int32_t y, Rgb c) { t.Fill(t.Row(y), r.left, r.right, c); });
+    case 0: {
+        auto fill = [&](int32_t first, int32_t last, Rgb c) { t.Fill(r.left, r.right, first, last + 1, c); };
+        VerticalRows(
+            Steps, r.top, r.bottom - 1, Offset,
+            [&](int32_t y, Rgb c) { t.Fill(r.left, r.right, y, y + 1, c); }, &fill);
         break;
+    }
     case 1: {
-        const auto colours = HorizontalRow(Steps, r.left, r.right - 1);
-        auto paint = [&](uint8_t* row) {
-            for (size_t i = 0; i < colours.size(); ++i)
-                if (colours[i])
-                    t.Put(row, r.left + int32_t(i), *colours[i]);
-        };
-        const uint8_t* first = t.Row(r.top);
-        paint(t.Row(r.top));
-        for (int32_t y = r.top + 1; y < r.bottom; ++y) {
-            if (t.Bpp() == 4)
-                std::memcpy(t.Row(y) + 4 * r.left, first + 4 * r.left, size_t(r.Width()) * 4);
-            else
-                paint(t.Row(y));
-        }
+        // Every row gets the same pixels: paint the first, copy it down.
+        uint8_t* first = t.Row(r.top);
+        const int32_t end = PaintHorizontal(t, first, Steps, r.left, r.right - 1);
+        t.CopyRowDown(r.top, r.left, end, r.bottom);
         break;
     }
     case 2:
@@ -309,8 +367,10 @@ void RenderGradientAlt(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, ui
     };
     switch (Steps[0].Mode) {
     case 0:
-        VerticalRows(Steps, r.top, r.bottom - 1, 0, false,
-                     [&](int32_t y, Rgb c) { mixedRow(y, [c](int32_t) { return std::optional<Rgb>(c); }); });
+        VerticalRows(
+            Steps, r.top, r.bottom - 1, 0,
+            [&](int32_t y, Rgb c) { mixedRow(y, [c](int32_t) { return std::optional<Rgb>(c); }); },
+            static_cast<void (*)(int32_t, int32_t, Rgb)>(nullptr));
         break;
     case 1: {
         const auto colours = HorizontalRow(Steps, r.left, r.right - 1);

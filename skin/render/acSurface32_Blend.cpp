@@ -106,6 +106,26 @@ bool CutInclusive(const TRect& r, int32_t X, int32_t Y, const TacFast32& src, co
     return c.sx0 <= c.sx1 && c.sy0 <= c.sy1;
 }
 
+// Whether w x h pixels at column x of a surface are whole rows lying end to end in memory.
+bool Contiguous(const TacFast32& f, int32_t x, int32_t w) {
+    return x == 0 && w == f.Width && (f.Stride == 4 * f.Width || f.Stride == -4 * f.Width);
+}
+
+// row(d, s, count) for each of h rows of w pixels from (dx, dy) of d and (sx, sy) of s; once for the
+// whole block when the rows of two distinct surfaces lie end to end alike (the kernels treat every
+// pixel on its own).
+template <typename Row>
+void ForRows(const TacFast32& d, int32_t dx, int32_t dy, const TacFast32& s, int32_t sx, int32_t sy,
+             int32_t w, int32_t h, Row row) {
+    if (h > 1 && d.Start != s.Start && Contiguous(d, dx, w) && Contiguous(s, sx, w) && d.Stride == s.Stride) {
+        const int32_t last = d.Stride < 0 ? h - 1 : 0;
+        row(d.PixelAddress(0, dy + last), s.PixelAddress(0, sy + last), w * h);
+        return;
+    }
+    for (int32_t y = 0; y < h; ++y)
+        row(d.PixelAddress(dx, dy + y), s.PixelAddress(sx, sy + y), w);
+}
+
 bool SameSize(TBitmap* a, TBitmap* b) {
     return a->Width() == b->Width() && a->Height() == b->Height();
 }
@@ -189,8 +209,7 @@ void DrawAlphaImage(TRect DestRect, TRect SrcRect, TBitmap* Dest, bool UseParent
         return;
     if (!BgInfo.Ready) {
         auto row = Dest == Src ? &kernels::AlphaOverScalar : &kernels::AlphaOver;
-        for (int32_t y = 0; y < c.h; ++y)
-            row(d.PixelAddress(c.dx, c.dy + y), s.PixelAddress(c.sx, c.sy + y), c.w);
+        ForRows(d, c.dx, c.dy, s, c.sx, c.sy, c.w, c.h, row);
         return;
     }
     ParentPixels parent(BgInfo);
@@ -234,8 +253,7 @@ struct MaskImageCopy {
     void Piece(bool useParent, const TBgCacheInfo& bg) const {
         if (!bg.Ready && !tint && percent == 0) {
             auto row = d.Start == s.Start ? &kernels::AlphaMixScalar : &kernels::AlphaMix;
-            for (int32_t y = 0; y < c.h; ++y)
-                row(d.PixelAddress(c.dx, c.dy + y), s.PixelAddress(c.sx, c.sy + y), c.w);
+            ForRows(d, c.dx, c.dy, s, c.sx, c.sy, c.w, c.h, row);
             return;
         }
         ParentPixels parent(bg);
@@ -313,15 +331,23 @@ void CopyByMaskAlpha(TRect DestRect, TRect SrcRect, TBitmap* Dest, TBitmap* Mask
     const bool aliased = d.Start == s.Start || d.Start == m.Start;
     auto mix = aliased ? &kernels::MaskMixScalar : &kernels::MaskMix;
     const uint32_t fill = SwapRedBlue(uint32_t(BgInfo.FillColor));
+    // Ready alone mixes key pixels like any other; only Ready with UseParent and UseParent alone have
+    // more to do per pixel afterwards.
+    const bool keepKeys = !(ready && !UseParent);
+    const bool mixOnly = !UseParent;
+    if (mixOnly && !aliased && c.h > 1 && Contiguous(d, c.dx, c.w) && Contiguous(s, c.sx, c.w) &&
+        Contiguous(m, c.sx, c.w) && d.Stride == s.Stride && s.Stride == m.Stride) {
+        const int32_t last = d.Stride < 0 ? c.h - 1 : 0;
+        mix(d.PixelAddress(0, c.dy + last), s.PixelAddress(0, c.sy + last),
+            m.PixelAddress(0, c.sy + half + last), c.w * c.h, keepKeys);
+        return;
+    }
     ParentPixels parent(BgInfo);
     for (int32_t y = 0; y < c.h; ++y) {
         uint8_t* drow = d.PixelAddress(c.dx, c.dy + y);
         const uint8_t* srow = s.PixelAddress(c.sx, c.sy + y);
-        // Ready alone mixes key pixels like any other.
-        mix(drow, srow, m.PixelAddress(c.sx, c.sy + y + half), c.w, !(ready && !UseParent));
-        if (ready && !UseParent)
-            continue;
-        if (!ready && !UseParent)
+        mix(drow, srow, m.PixelAddress(c.sx, c.sy + y + half), c.w, keepKeys);
+        if (mixOnly)
             continue;
         for (int32_t x = 0; x < c.w; ++x) {
             uint8_t* dp = drow + 4 * x;
@@ -355,13 +381,18 @@ void DrawMaskColored(TBitmap* Dest, TBitmap* Src, int32_t X, TColor Key, int32_t
     const uint32_t key = SwapRedBlue(uint32_t(Key));
     const int32_t x0 = std::max(0, -X), x1 = std::min<int64_t>(Src->Width(), int64_t(d.Width) - X);
     const int32_t y0 = std::max(0, -Y), y1 = std::min<int64_t>(Src->Height(), int64_t(d.Height) - Y);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    if (wide) {
+        ForRows(d, X + x0, Y + y0, SurfaceOf(Src), x0, y0, x1 - x0, y1 - y0,
+                [key](uint8_t* dr, const uint8_t* sr, int n) {
+                    kernels::CopyUnlessKey(dr, sr, n, key, 0xFFFFFFFFu, 0xFF000000u);
+                });
+        return;
+    }
     for (int32_t y = y0; y < y1; ++y) {
         const auto* srow = static_cast<const uint8_t*>(Src->ScanLine(y));
         uint8_t* drow = d.PixelAddress(X + x0, Y + y);
-        if (wide) {
-            kernels::CopyUnlessKey(drow, srow + 4 * x0, x1 - x0, key, 0xFFFFFFFFu, 0xFF000000u);
-            continue;
-        }
         for (int32_t x = x0; x < x1; ++x, drow += 4) {
             const uint8_t* sp = srow + 3 * x;
             const uint32_t v = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16;

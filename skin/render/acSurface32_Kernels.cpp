@@ -1,9 +1,14 @@
 #include "skin/render/acSurface32_Kernels.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace skin::kernels {
@@ -210,6 +215,179 @@ void CopyUnlessKeySse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Ke
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// AVX2: the SSE2 loops on twice the width, for processors that have it (checked at run time)
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+#define AC_AVX2 __attribute__((target("avx2")))
+
+AC_AVX2 __m256i Load256(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+AC_AVX2 void Store256(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+AC_AVX2 __m256i SpreadAlpha256(__m256i pixels16) {
+    __m256i lo = _mm256_shufflelo_epi16(pixels16, _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm256_shufflehi_epi16(lo, _MM_SHUFFLE(3, 3, 3, 3));
+}
+
+AC_AVX2 __m256i MixLanes256(__m256i s, __m256i d, __m256i w) {
+    const __m256i k256 = _mm256_set1_epi16(256);
+    __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(s, w), _mm256_mullo_epi16(d, _mm256_sub_epi16(k256, w)));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+AC_AVX2 __m256i AlphaLanes256() {
+    return _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+}
+
+AC_AVX2 __m256i Select256(__m256i mask, __m256i a, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+} // namespace
+
+AC_AVX2 void BlendConstAvx2(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_set1_epi16(Alpha), b = _mm256_set1_epi16(int16_t(255 - Alpha));
+    const __m256i round = _mm256_set1_epi16(127);
+    int i = 0;
+    for (; i + 32 <= Bytes; i += 32) {
+        __m256i d = Load256(Dst + i), s = Load256(Src + i);
+        __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+        __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+        dl = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dl, a), _mm256_mullo_epi16(sl, b)), round),
+            8);
+        dh = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(dh, a), _mm256_mullo_epi16(sh, b)), round),
+            8);
+        Store256(Dst + i, _mm256_packus_epi16(dl, dh));
+    }
+    BlendConstSse2(Dst + i, Src + i, Bytes - i, Alpha);
+}
+
+AC_AVX2 void AlphaOverAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i div255 = _mm256_set1_epi16(int16_t(0x8081));
+    const __m256i alphaLanes = AlphaLanes256();
+    int i = 0;
+    for (; i + 8 <= Pixels; i += 8) {
+        __m256i s = Load256(Src + 4 * i), d = Load256(Dst + 4 * i);
+        __m256i out[2];
+        for (int h = 0; h < 2; ++h) {
+            __m256i sh = h ? _mm256_unpackhi_epi8(s, zero) : _mm256_unpacklo_epi8(s, zero);
+            __m256i dh = h ? _mm256_unpackhi_epi8(d, zero) : _mm256_unpacklo_epi8(d, zero);
+            __m256i a = SpreadAlpha256(sh);
+            __m256i mixed = MixLanes256(sh, dh, a);
+            __m256i grow = _mm256_srli_epi16(
+                _mm256_mulhi_epu16(_mm256_mullo_epi16(a, _mm256_sub_epi16(k255, dh)), div255), 7);
+            out[h] = Select256(alphaLanes, _mm256_add_epi16(dh, grow), mixed);
+        }
+        Store256(Dst + 4 * i, _mm256_packus_epi16(out[0], out[1]));
+    }
+    AlphaOverSse2(Dst + 4 * i, Src + 4 * i, Pixels - i);
+}
+
+AC_AVX2 void AlphaMixAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaLanes = AlphaLanes256();
+    int i = 0;
+    for (; i + 8 <= Pixels; i += 8) {
+        __m256i s = Load256(Src + 4 * i), d = Load256(Dst + 4 * i);
+        __m256i sl = _mm256_unpacklo_epi8(s, zero), dl = _mm256_unpacklo_epi8(d, zero);
+        __m256i sh = _mm256_unpackhi_epi8(s, zero), dh = _mm256_unpackhi_epi8(d, zero);
+        __m256i lo = Select256(alphaLanes, dl, MixLanes256(sl, dl, SpreadAlpha256(sl)));
+        __m256i hi = Select256(alphaLanes, dh, MixLanes256(sh, dh, SpreadAlpha256(sh)));
+        Store256(Dst + 4 * i, _mm256_packus_epi16(lo, hi));
+    }
+    AlphaMixSse2(Dst + 4 * i, Src + 4 * i, Pixels - i);
+}
+
+AC_AVX2 void MaskMixAvx2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels,
+                         bool KeepKeyPixels) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i key = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i alphaLanes = AlphaLanes256();
+    int i = 0;
+    for (; i + 8 <= Pixels; i += 8) {
+        __m256i s = Load256(Src + 4 * i), d = Load256(Dst + 4 * i), m = Load256(Opacity + 4 * i);
+        __m256i sl = _mm256_unpacklo_epi8(s, zero), dl = _mm256_unpacklo_epi8(d, zero);
+        __m256i sh = _mm256_unpackhi_epi8(s, zero), dh = _mm256_unpackhi_epi8(d, zero);
+        __m256i ml = _mm256_unpacklo_epi8(m, zero), mh = _mm256_unpackhi_epi8(m, zero);
+        __m256i lo = Select256(alphaLanes, dl, MixLanes256(dl, sl, ml));
+        __m256i hi = Select256(alphaLanes, dh, MixLanes256(dh, sh, mh));
+        __m256i keep = KeepKeyPixels ? _mm256_cmpeq_epi32(s, key) : _mm256_setzero_si256();
+        Store256(Dst + 4 * i, Select256(keep, d, _mm256_packus_epi16(lo, hi)));
+    }
+    MaskMixSse2(Dst + 4 * i, Src + 4 * i, Opacity + 4 * i, Pixels - i, KeepKeyPixels);
+}
+
+AC_AVX2 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key,
+                               uint32_t CompareMask, uint32_t SetBits) {
+    const __m256i key = _mm256_set1_epi32(int32_t(Key)), mask = _mm256_set1_epi32(int32_t(CompareMask));
+    const __m256i set = _mm256_set1_epi32(int32_t(SetBits));
+    int i = 0;
+    for (; i + 8 <= Pixels; i += 8) {
+        __m256i s = Load256(Src + 4 * i);
+        __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, mask), key);
+        // Masked store: key pixels are not written at all.
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(Dst + 4 * i),
+                               _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), _mm256_or_si256(s, set));
+    }
+    CopyUnlessKeySse2(Dst + 4 * i, Src + 4 * i, Pixels - i, Key, CompareMask, SetBits);
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+#else
+
+bool HaveAvx2() {
+    return false;
+}
+void BlendConstAvx2(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
+    BlendConstSse2(Dst, Src, Bytes, Alpha);
+}
+void AlphaOverAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    AlphaOverSse2(Dst, Src, Pixels);
+}
+void AlphaMixAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels) {
+    AlphaMixSse2(Dst, Src, Pixels);
+}
+void MaskMixAvx2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
+    MaskMixSse2(Dst, Src, Opacity, Pixels, KeepKeyPixels);
+}
+void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                       uint32_t SetBits) {
+    CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+}
+#endif
+
+// ---------------------------------------------------------------------------------------------------------
+// Fill
+
+void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels) {
+    if constexpr (sizeof(wchar_t) == 4) {
+        wchar_t w;
+        std::memcpy(&w, &Value, 4);
+        std::wmemset(reinterpret_cast<wchar_t*>(Dst), w, Pixels);
+    } else {
+        for (size_t i = 0; i < Pixels; ++i)
+            Store32(Dst + 4 * i, Value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Dispatch
 
 bool HaveSse2() {
@@ -221,24 +399,26 @@ bool HaveSse2() {
 }
 
 void BlendConst(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
-    BlendConstSse2(Dst, Src, Bytes, Alpha);
+    HaveAvx2() ? BlendConstAvx2(Dst, Src, Bytes, Alpha) : BlendConstSse2(Dst, Src, Bytes, Alpha);
 }
 
 void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels) {
-    AlphaOverSse2(Dst, Src, Pixels);
+    HaveAvx2() ? AlphaOverAvx2(Dst, Src, Pixels) : AlphaOverSse2(Dst, Src, Pixels);
 }
 
 void AlphaMix(uint8_t* Dst, const uint8_t* Src, int Pixels) {
-    AlphaMixSse2(Dst, Src, Pixels);
+    HaveAvx2() ? AlphaMixAvx2(Dst, Src, Pixels) : AlphaMixSse2(Dst, Src, Pixels);
 }
 
 void MaskMix(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
-    MaskMixSse2(Dst, Src, Opacity, Pixels, KeepKeyPixels);
+    HaveAvx2() ? MaskMixAvx2(Dst, Src, Opacity, Pixels, KeepKeyPixels)
+               : MaskMixSse2(Dst, Src, Opacity, Pixels, KeepKeyPixels);
 }
 
 void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                    uint32_t SetBits) {
-    CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+    HaveAvx2() ? CopyUnlessKeyAvx2(Dst, Src, Pixels, Key, CompareMask, SetBits)
+               : CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
 }
 
 } // namespace skin::kernels

@@ -1,11 +1,12 @@
-// Row kernels of the surface blenders. Each exists twice: a plain scalar loop that states the rule, and
-// an SSE2 loop that must give the same bytes (the tests compare the two on random rows). The dispatching
-// name picks the vector loop where the target has SSE2.
+// Row kernels of the surface blenders. Each exists three times: a plain scalar loop that states the rule,
+// an SSE2 loop and an AVX2 loop that must give the same bytes (the tests compare them on random rows).
+// The dispatching name picks AVX2 when the processor has it (checked once, at the first call), else SSE2.
 //
 // Pixels are the bytes B, G, R, A. The vector loops assume nothing about alignment and that source and
 // destination rows do not overlap (the callers fall back to the scalar loop when they may).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace skin::kernels {
@@ -14,22 +15,26 @@ namespace skin::kernels {
 // byte to the first, the order that a blend of a surface onto itself relies on.
 void BlendConstScalar(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha);
 void BlendConstSse2(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha);
+void BlendConstAvx2(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha);
 void BlendConst(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha);
 
 // Every pixel with its own alpha a: B, G, R = ((s - d) x a + d x 256) shr 8; A += a x (255 - A) div 255.
 void AlphaOverScalar(uint8_t* Dst, const uint8_t* Src, int Pixels);
 void AlphaOverSse2(uint8_t* Dst, const uint8_t* Src, int Pixels);
+void AlphaOverAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels);
 void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels);
 
 // Every pixel with its own alpha a as weight: B, G, R = d + ((s - d) x a) shr 8; A kept.
 void AlphaMixScalar(uint8_t* Dst, const uint8_t* Src, int Pixels);
 void AlphaMixSse2(uint8_t* Dst, const uint8_t* Src, int Pixels);
+void AlphaMixAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels);
 void AlphaMix(uint8_t* Dst, const uint8_t* Src, int Pixels);
 
 // Every pixel, m the opacity pixel's same channel: B, G, R = ((d - s) x m + s x 256) shr 8; A kept.
 // KeepKeyPixels leaves the destination where the source's full value is 0x00FF00FF.
 void MaskMixScalar(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels);
 void MaskMixSse2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels);
+void MaskMixAvx2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels);
 void MaskMix(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels);
 
 // Every source pixel s whose (s and CompareMask) differs from Key is written as s or SetBits; pixels
@@ -38,10 +43,17 @@ void CopyUnlessKeyScalar(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t 
                          uint32_t SetBits);
 void CopyUnlessKeySse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                        uint32_t SetBits);
+void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                       uint32_t SetBits);
 void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                    uint32_t SetBits);
 
-// True when this build has the vector loops (the tests compare only then).
+// Count pixels set to Value (bytes B, G, R, A of Value read as 0xAARRGGBB), with the C library's widest
+// fill.
+void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels);
+
+// True when this build has the SSE2 loops, and when it and the processor have the AVX2 loops.
 bool HaveSse2();
+bool HaveAvx2();
 
 } // namespace skin::kernels

@@ -1,4 +1,5 @@
-// Each vector row kernel against its scalar twin on random rows: odd and even lengths, every alignment.
+// Each vector row kernel (SSE2, and AVX2 where the processor has it) against its scalar twin on random
+// rows: odd and even lengths, every alignment.
 #include <random>
 #include <vector>
 
@@ -36,7 +37,7 @@ protected:
     std::mt19937 rng{12345};
 };
 
-const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63};
+const int lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 31, 33, 63, 64, 65};
 
 } // namespace
 
@@ -45,10 +46,16 @@ TEST_F(Rows, BlendConstMatchesScalar) {
         for (int offset = 0; offset < 16; ++offset)
             for (int alpha : {0, 1, 127, 128, 254, 255}) {
                 auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
-                auto d2 = d;
+                auto d2 = d, d3 = d;
                 k::BlendConstScalar(d.data() + offset, s.data() + (15 - offset), pixels * 4, uint8_t(alpha));
                 k::BlendConstSse2(d2.data() + offset, s.data() + (15 - offset), pixels * 4, uint8_t(alpha));
                 ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset << ", alpha " << alpha;
+                if (k::HaveAvx2()) {
+                    k::BlendConstAvx2(d3.data() + offset, s.data() + (15 - offset), pixels * 4,
+                                      uint8_t(alpha));
+                    ASSERT_EQ(d, d3) << "AVX2: " << pixels << " pixels, offset " << offset << ", alpha "
+                                     << alpha;
+                }
             }
 }
 
@@ -57,7 +64,7 @@ TEST_F(Rows, PerPixelAlphaKernelsMatchScalar) {
         for (int offset = 0; offset < 4; ++offset)
             for (int run = 0; run < 4; ++run) {
                 auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
-                auto over1 = d, over2 = d, mix1 = d, mix2 = d;
+                auto over1 = d, over2 = d, over3 = d, mix1 = d, mix2 = d, mix3 = d;
                 const uint8_t* sp = s.data() + 4 * offset;
                 k::AlphaOverScalar(over1.data() + offset, sp, pixels);
                 k::AlphaOverSse2(over2.data() + offset, sp, pixels);
@@ -65,6 +72,12 @@ TEST_F(Rows, PerPixelAlphaKernelsMatchScalar) {
                 k::AlphaMixScalar(mix1.data() + offset, sp, pixels);
                 k::AlphaMixSse2(mix2.data() + offset, sp, pixels);
                 ASSERT_EQ(mix1, mix2) << pixels << " pixels, offset " << offset;
+                if (k::HaveAvx2()) {
+                    k::AlphaOverAvx2(over3.data() + offset, sp, pixels);
+                    ASSERT_EQ(over1, over3) << "AVX2: " << pixels << " pixels, offset " << offset;
+                    k::AlphaMixAvx2(mix3.data() + offset, sp, pixels);
+                    ASSERT_EQ(mix1, mix3) << "AVX2: " << pixels << " pixels, offset " << offset;
+                }
             }
 }
 
@@ -74,10 +87,15 @@ TEST_F(Rows, MaskMixMatchesScalarWithAndWithoutTheKey) {
             for (bool keep : {false, true}) {
                 auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
                 auto m = Random(size_t(pixels * 4 + 16));
-                auto d2 = d;
+                auto d2 = d, d3 = d;
                 k::MaskMixScalar(d.data() + offset, s.data() + 3, m.data() + 2 * offset, pixels, keep);
                 k::MaskMixSse2(d2.data() + offset, s.data() + 3, m.data() + 2 * offset, pixels, keep);
                 ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset << ", keep " << keep;
+                if (k::HaveAvx2()) {
+                    k::MaskMixAvx2(d3.data() + offset, s.data() + 3, m.data() + 2 * offset, pixels, keep);
+                    ASSERT_EQ(d, d3) << "AVX2: " << pixels << " pixels, offset " << offset << ", keep "
+                                     << keep;
+                }
             }
 }
 
@@ -89,9 +107,13 @@ TEST_F(Rows, KeyedCopyMatchesScalar) {
         for (int offset = 0; offset < 4; ++offset)
             for (const auto& m : modes) {
                 auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
-                auto d2 = d;
+                auto d2 = d, d3 = d;
                 k::CopyUnlessKeyScalar(d.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
                 k::CopyUnlessKeySse2(d2.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
                 ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset;
+                if (k::HaveAvx2()) {
+                    k::CopyUnlessKeyAvx2(d3.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
+                    ASSERT_EQ(d, d3) << "AVX2: " << pixels << " pixels, offset " << offset;
+                }
             }
 }
