@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderKit.h"
-#include "platform/win32/user_internal.h"
+#include "platform/win32/user/user_internal.h"
 #include "platform/win32/win32.h"
 #include "skin/render/acSurface32.h"
 
