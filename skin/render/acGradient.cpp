@@ -112,23 +112,23 @@ Rgb ColourOf(int32_t c) {
     return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
 }
 
-// Halves to even, as vcl::Round, for channel values (far below 2^22): adding and taking away 1.5 x 2^23
-// leaves the value rounded by the default rounding mode.
-float RoundHalfEven(float v) {
-    constexpr float magic = 12582912.0f;
-    return (v + magic) - magic;
-}
-
 // The n + 1 colours of a step of length n: single-precision channels from Color1, adding the delta.
-template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put) {
+// The first colour of a step of length n and what each following pixel or row adds, as single-precision
+// B, G, R channels.
+void StepChannels(const TsGradStep& s, int32_t n, float v[3], float dv[3]) {
     auto channel = [](int32_t c, int shift) { return (c >> shift) & 0xFF; };
-    float v[3], dv[3];
     for (int i = 0; i < 3; ++i) {
         const int shift = 16 - 8 * i; // B, G, R
         v[i] = float(channel(s.Color1, shift));
         dv[i] = float(channel(s.Color2, shift) - channel(s.Color1, shift)) / float(n);
     }
-    auto byte = [](float f) { return uint8_t(std::clamp(RoundHalfEven(f), 0.0f, 255.0f)); };
+}
+
+// The n + 1 colours of a step of length n: single-precision channels from Color1, adding the delta.
+template <typename Put> void Interpolate(const TsGradStep& s, int32_t n, Put put) {
+    float v[3], dv[3];
+    StepChannels(s, n, v, dv);
+    auto byte = [](float f) { return uint8_t(std::clamp<int64_t>(vcl::Round(f), 0, 255)); };
     for (int32_t k = 0; k <= n; ++k) {
         put(k, Rgb{byte(v[0]), byte(v[1]), byte(v[2])});
         for (int i = 0; i < 3; ++i)
@@ -177,8 +177,9 @@ int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps,
                 : int32_t(std::min<int64_t>(vcl::Round(double(s.Percent) * width / 100 + start), last));
         const int32_t n = end - start;
         if (n > 0) {
-            const int32_t first = start;
-            Interpolate(s, n, [&](int32_t k, Rgb c) { t.Put(row, first + k, c); });
+            float v[3], dv[3];
+            StepChannels(s, n, v, dv);
+            kernels::GradientRow(row + start * t.Bpp(), t.Bpp(), n + 1, v, dv);
             painted = std::max(painted, end + 1);
         }
         start = end;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/rtl/SysUtils.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -374,6 +376,45 @@ void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Ke
 #endif
 
 // ---------------------------------------------------------------------------------------------------------
+// Gradient row
+
+void GradientRowScalar(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step) {
+    float v[3] = {Start[0], Start[1], Start[2]};
+    for (int k = 0; k < Count; ++k, Dst += Bpp) {
+        for (int c = 0; c < 3; ++c) {
+            Dst[c] = uint8_t(std::clamp<int64_t>(vcl::Round(v[c]), 0, 255));
+            v[c] += Step[c];
+        }
+        if (Bpp == 4)
+            Dst[3] = 255;
+    }
+}
+
+void GradientRowSse2(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step) {
+#if defined(__SSE2__)
+    __m128 v = _mm_setr_ps(Start[0], Start[1], Start[2], 0.0f);
+    const __m128 dv = _mm_setr_ps(Step[0], Step[1], Step[2], 0.0f);
+    // Adding and taking away 1.5 x 2^23 rounds a float far below 2^22 half to even (the default mode).
+    const __m128 magic = _mm_set1_ps(12582912.0f);
+    for (int k = 0; k < Count; ++k, Dst += Bpp) {
+        const __m128i whole = _mm_cvtps_epi32(_mm_sub_ps(_mm_add_ps(v, magic), magic));
+        const __m128i words = _mm_packs_epi32(whole, whole);
+        const uint32_t bgr = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        if (Bpp == 4) {
+            Store32(Dst, bgr | 0xFF000000u);
+        } else {
+            Dst[0] = uint8_t(bgr);
+            Dst[1] = uint8_t(bgr >> 8);
+            Dst[2] = uint8_t(bgr >> 16);
+        }
+        v = _mm_add_ps(v, dv);
+    }
+#else
+    GradientRowScalar(Dst, Bpp, Count, Start, Step);
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Fill
 
 void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels) {
@@ -400,6 +441,10 @@ bool HaveSse2() {
 
 void BlendConst(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
     HaveAvx2() ? BlendConstAvx2(Dst, Src, Bytes, Alpha) : BlendConstSse2(Dst, Src, Bytes, Alpha);
+}
+
+void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step) {
+    GradientRowSse2(Dst, Bpp, Count, Start, Step);
 }
 
 void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels) {

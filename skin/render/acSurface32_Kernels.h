@@ -48,6 +48,13 @@ void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Ke
 void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                    uint32_t SetBits);
 
+// Count pixels of Bpp bytes (3 or 4) of a gradient: channels B, G, R start at Start[0..2] and add
+// Step[0..2] after each pixel in single precision; each pixel takes them rounded half to even and limited
+// to 0..255, with alpha 255 when it has four bytes.
+void GradientRowScalar(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step);
+void GradientRowSse2(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step);
+void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step);
+
 // Count pixels set to Value (bytes B, G, R, A of Value read as 0xAARRGGBB), with the C library's widest
 // fill.
 void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels);

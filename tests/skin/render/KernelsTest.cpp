@@ -117,3 +117,21 @@ TEST_F(Rows, KeyedCopyMatchesScalar) {
                 }
             }
 }
+
+TEST_F(Rows, GradientRowMatchesScalarIncludingHalves) {
+    for (int bpp : {3, 4})
+        for (int run = 0; run < 200; ++run) {
+            const int count = 1 + int(rng() % 70);
+            float start[3], step[3];
+            for (int c = 0; c < 3; ++c) {
+                start[c] = float(rng() % 256);
+                // Steps of whole halves land on ties; others on anything. Some run past 0..255.
+                step[c] = run % 2 ? float(int(rng() % 21) - 10) / 2.0f
+                                  : float(int(rng() % 2001) - 1000) / float(count);
+            }
+            std::vector<uint8_t> a(size_t(count * bpp + 8), 7), b = a;
+            k::GradientRowScalar(a.data() + 1, bpp, count, start, step);
+            k::GradientRowSse2(b.data() + 1, bpp, count, start, step);
+            ASSERT_EQ(a, b) << bpp << " bytes, run " << run;
+        }
+}
