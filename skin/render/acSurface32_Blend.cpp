@@ -442,9 +442,8 @@ void CopyExceptKeyColor(TBitmap* Dest, TBitmap* Src, int32_t X, const TBgCacheIn
         return;
     const uint32_t key = SwapRedBlue(uint32_t(Key)) & 0xFFFFFFu;
     auto row = Dest == Src ? &kernels::CopyUnlessKeyScalar : &kernels::CopyUnlessKey;
-    for (int32_t y = c.sy0; y <= c.sy1; ++y)
-        row(d.PixelAddress(c.sx0 + c.ox, y + c.oy), s.PixelAddress(c.sx0, y), c.sx1 - c.sx0 + 1, key,
-            0xFFFFFFu, 0);
+    ForRows(d, c.sx0 + c.ox, c.sy0 + c.oy, s, c.sx0, c.sy0, c.sx1 - c.sx0 + 1, c.sy1 - c.sy0 + 1,
+            [&](uint8_t* dr, const uint8_t* sr, int n) { row(dr, sr, n, key, 0xFFFFFFu, 0); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
