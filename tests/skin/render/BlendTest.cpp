@@ -1,5 +1,7 @@
 // The blenders on hand-computed 1 x 1 to 4 x 4 surfaces. Pixels are written as 0xAARRGGBB; colour
 // values (keys, tints, fill colours) as 0x00BBGGRR, with asymmetric values so a red/blue slip shows.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "RenderKit.h"
@@ -302,4 +304,61 @@ TEST(NothingToPaint, NilBitmapsAndEmptyRectsDrawNothing) {
     skin::DrawSoftRoundShadow(nullptr, TRect(0, 0, 2, 2), 50, 1, 1, TColor(0));
     skin::BitmapToGray(nullptr);
     EXPECT_EQ(All(d.get()), std::vector<uint32_t>(4, 5));
+}
+
+namespace {
+
+Bitmap RandomSurface(int w, int h, uint32_t seed) {
+    std::vector<uint32_t> px(size_t(w * h));
+    for (size_t i = 0; i < px.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        px[i] = i % 5 == 0 ? Key : seed;
+    }
+    return Make(w, h, px);
+}
+
+} // namespace
+
+TEST(WholeBlocks, AWholeSurfaceGivesWhatItsRowsGiveOneByOne) {
+    // Whole rows lying end to end are painted in one pass; the result must not depend on it.
+    const int w = 5, h = 4;
+    auto parent = Filled(w, h, 0x00ABCDEF);
+    const TBgCacheInfo ready = ParentAt(parent.get(), 0, 0);
+    using Paint = std::function<void(vcl::TBitmap*, vcl::TBitmap*, int top, int rows)>;
+    const std::pair<const char*, Paint> paints[] = {
+        {"DrawAlphaImage",
+         [&](vcl::TBitmap* d, vcl::TBitmap* s, int top, int rows) {
+             skin::DrawAlphaImage(TRect(0, top, w, top + rows), TRect(0, top, w, top + rows), d, false,
+                                  NoParent(), s);
+         }},
+        {"CopyByMaskImage",
+         [&](vcl::TBitmap* d, vcl::TBitmap* s, int top, int rows) {
+             skin::CopyByMaskImage(TRect(0, top, w, top + rows), TRect(0, top, w, top + rows), d, false, 0,
+                                   vcl::clNone, false, NoParent(), s);
+         }},
+        {"CopyByMaskAlpha",
+         [&](vcl::TBitmap* d, vcl::TBitmap* s, int top, int rows) {
+             skin::CopyByMaskAlpha(TRect(0, top, w, top + rows), TRect(0, top, w, top + rows), d, s, false,
+                                   NoParent(), s);
+         }},
+        {"CopyByMaskAlpha ready",
+         [&](vcl::TBitmap* d, vcl::TBitmap* s, int top, int rows) {
+             skin::CopyByMaskAlpha(TRect(0, top, w, top + rows), TRect(0, top, w, top + rows), d, s, false,
+                                   ready, s);
+         }},
+        {"CopyExceptKeyColor",
+         [&](vcl::TBitmap* d, vcl::TBitmap* s, int top, int rows) {
+             skin::CopyExceptKeyColor(d, s, 0, NoParent(), vcl::clFuchsia,
+                                      TRect(0, top, w - 1, top + rows - 1), top);
+         }},
+    };
+    for (const auto& [name, paint] : paints) {
+        auto src = RandomSurface(w, 2 * h, 7);
+        auto whole = RandomSurface(w, h, 9), rows = RandomSurface(w, h, 9);
+        // The source is twice as high: for the mask copies its lower half is the opacity.
+        paint(whole.get(), src.get(), 0, h);
+        for (int y = 0; y < h; ++y)
+            paint(rows.get(), src.get(), y, 1);
+        EXPECT_EQ(All(whole.get()), All(rows.get())) << name;
+    }
 }
