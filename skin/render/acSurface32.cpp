@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -30,6 +31,30 @@ uint8_t RoundByte(double v) {
     return ClampByte(vcl::Round(std::clamp(v, -1.0, 256.0)));
 }
 
+// A palette of the 256 greys, index i being grey i.
+class GreyPalette {
+public:
+    GreyPalette() {
+        std::vector<uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+        auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = 256;
+        for (int i = 0; i < 256; ++i)
+            lp->palPalEntry[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
+        handle_ = CreatePalette(lp);
+    }
+    ~GreyPalette() {
+        if (handle_)
+            DeleteObject(handle_);
+    }
+    GreyPalette(const GreyPalette&) = delete;
+    GreyPalette& operator=(const GreyPalette&) = delete;
+    HPALETTE Handle() const { return handle_; }
+
+private:
+    HPALETTE handle_ = nullptr;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -47,6 +72,15 @@ void acSurface32Startup() {
         UpdateLayeredWindowProc = BindProc<TUpdateLayeredWindowProc>(user32, "UpdateLayeredWindow");
         SetLayeredWindowAttributesProc =
             BindProc<TSetLayeredWindowAttributesProc>(user32, "SetLayeredWindowAttributes");
+    }
+    // One glyph of the system's check-box grid, four across and three down.
+    if (HBITMAP boxes = LoadBitmapA(nullptr, MAKEINTRESOURCEA(OBM_CHECKBOXES))) {
+        BITMAP bm{};
+        if (GetObjectA(boxes, sizeof bm, &bm) != 0) {
+            CheckBoxWidth = bm.bmWidth / 4;
+            CheckBoxHeight = bm.bmHeight / 3;
+        }
+        DeleteObject(boxes);
     }
 }
 
@@ -274,6 +308,9 @@ void CopyChannel8(TBitmap* Bitmap32, TBitmap* Bitmap8, int32_t Channel, bool ToG
     if (ToGray) {
         Bitmap8->SetPixelFormat(vcl::pf8bit);
         Bitmap8->SetSize(s.Width, s.Height);
+        // Index i is grey i, so a HALFTONE stretch of the channel keeps its values.
+        GreyPalette grey;
+        Bitmap8->SetPalette(grey.Handle());
     } else if (Bitmap8->PixelFormat() != vcl::pf8bit || Bitmap8->Width() != s.Width ||
                Bitmap8->Height() != s.Height) {
         return;

@@ -90,7 +90,8 @@ void BitmapAdjustSaturation(TBitmap* Bitmap, int32_t Amount);
 // channel (red and blue exchanged); alpha kept.
 void TintBitmapToColor(TBitmap* Bitmap, TColor Colour, double F);
 // Channel 0 B, 1 G, 2 R, 3 A. ToGray: that byte of every pixel goes to the 8-bit bitmap (made pf8bit of
-// the same size, with a linear grey table); otherwise the 8-bit bitmap's bytes go into that channel.
+// the same size, with the 256 greys as its colour table); otherwise the 8-bit bitmap's bytes (of the
+// same size) go into that channel.
 void CopyChannel8(TBitmap* Bitmap32, TBitmap* Bitmap8, int32_t Channel, bool ToGray);
 
 // ---------------------------------------------------------------------------------------------------------

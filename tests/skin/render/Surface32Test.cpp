@@ -124,6 +124,26 @@ TEST(Surface32, RotateBitmap90) {
     EXPECT_EQ(wide, nullptr);
 }
 
+TEST(Surface32, StartUpMeasuresTheCheckBoxGlyph) {
+    EXPECT_EQ(skin::CheckBoxWidth, 13);
+    EXPECT_EQ(skin::CheckBoxHeight, 13);
+}
+
+TEST(Surface32, CopyChannel8KeepsValuesThroughAHalftoneStretch) {
+    auto b = Make(4, 1, {0x00000000, 0x00400000, 0x00810000, 0x00FF0000});
+    vcl::TBitmap eight;
+    skin::CopyChannel8(b.get(), &eight, 2, true);
+    // Stretched in HALFTONE onto a 32-bit bitmap of the same size, every grey keeps its value.
+    auto out = Filled(4, 1, 0);
+    HDC dc = out->Canvas()->Handle();
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, 0, 0, 4, 1, eight.Canvas()->Handle(), 0, 0, 4, 1, SRCCOPY);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(Px(out.get(), x, 0) & 0xFFFFFF,
+                  (std::vector<uint32_t>{0x000000, 0x404040, 0x818181, 0xFFFFFF})[x])
+            << x;
+}
+
 TEST(Surface32, CopyChannel8MovesOneChannelBothWays) {
     auto b = Make(4, 1, {0x00000000, 0x00400000, 0x00810000, 0x00FF0000});
     vcl::TBitmap eight;
