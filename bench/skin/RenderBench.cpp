@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/core/sConst.h"
 #include "skin/render/acFast32.h"
 #include "skin/render/acGradient.h"
 #include "skin/render/acResample.h"

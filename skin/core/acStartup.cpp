@@ -7,6 +7,8 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/render/acGradient.h"
+#include "skin/render/acSurface32.h"
 
 namespace skin {
 
@@ -43,6 +45,8 @@ TSkinUnitList& SkinUnits() {
         {"sMaskData", sMaskDataStartup, sMaskDataFinalize},
         {"acMessageBox", acMessageBoxStartup, acMessageBoxFinalize},
         {"acUtils", acUtilsStartup, acUtilsFinalize},
+        {"acSurface32", acSurface32Startup, acSurface32Finalize},
+        {"acGradient", acGradientStartup, acGradientFinalize},
     });
     return list;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderKit.h"
+#include "skin/core/sConst.h"
 #include "skin/render/acSurface32.h"
 
 using namespace rendertest;

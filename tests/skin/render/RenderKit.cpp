@@ -47,23 +47,4 @@ platform::testing::Image ImageOf(vcl::TBitmap* b) {
     return image;
 }
 
-namespace {
-
-// The render units start once around the whole run, as the program starts them.
-class RenderUnits : public ::testing::Environment {
-public:
-    void SetUp() override {
-        skin::acSurface32Startup();
-        skin::acGradientStartup();
-    }
-    void TearDown() override {
-        skin::acGradientFinalize();
-        skin::acSurface32Finalize();
-    }
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new RenderUnits);
-
-} // namespace
-
 } // namespace rendertest
