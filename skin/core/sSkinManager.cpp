@@ -176,6 +176,7 @@ void TsStoredSkin::Assign(vcl::TPersistent* Source) {
     Shadow1Transparency = other->Shadow1Transparency;
     BorderColor = other->BorderColor;
     Version = other->Version;
+    VersionExtra = other->VersionExtra;
     Author = other->Author;
     Description = other->Description;
 }
@@ -186,9 +187,11 @@ void TsStoredSkin::DefineProperties(vcl::TFiler* Filer) {
         "Data",
         [this](vcl::TStream& Stream) {
             packedData_->Clear();
-            packedData_->CopyFrom(Stream, Stream.Size() - Stream.Position());
+            // A count of 0 would copy the whole stream from its start.
+            if (const int64_t n = Stream.Size() - Stream.Position(); n > 0)
+                packedData_->CopyFrom(Stream, n);
         },
-        nullptr, true);
+        [this](vcl::TStream& Stream) { packedData_->SaveToStream(Stream); }, true);
 }
 
 void TsStoredSkin::DescribeClass(vcl::TClassBuilder<TsStoredSkin>& c) {

@@ -248,6 +248,8 @@ public:
     int32_t Shadow1Transparency = 0;
     vcl::TColor BorderColor = vcl::TColor(0xFF00FF);
     double Version = 0;
+    // Not published: a value stored beside Version that only assignment carries.
+    int32_t VersionExtra = 0;
     vcl::AnsiString Author;
     vcl::AnsiString Description;
 
