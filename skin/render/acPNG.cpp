@@ -178,7 +178,8 @@ namespace {
 }
 } // namespace
 
-TLZ77Decoder::TLZ77Decoder(int32_t FlushMode, bool AutoReset) : flushMode_(FlushMode), autoReset_(AutoReset) {}
+TLZ77Decoder::TLZ77Decoder(int32_t FlushMode, bool AutoReset)
+    : flushMode_(FlushMode), autoReset_(AutoReset) {}
 
 TLZ77Decoder::~TLZ77Decoder() {
     if (initialized_)
@@ -469,7 +470,8 @@ void PNGLoader::Run() {
     ReadData();
     cm_.SetSourceOptions(coNeedByteSwap);
     if (p_.Compression != 2)
-        throw vcl::EInvalidGraphic("Cannot load image. The compression scheme is not supported for PNG files.");
+        throw vcl::EInvalidGraphic(
+            "Cannot load image. The compression scheme is not supported for PNG files.");
     decoder_ = std::make_unique<TLZ77Decoder>(Z_PARTIAL_FLUSH, false);
     decoder_->DecodeInit();
     ChunkLoop();
@@ -707,7 +709,9 @@ bool PNGLoader::ReadRow(uint8_t* Row, uint32_t Count) {
 
 // The rows of one pass (the whole image when not interlaced); false when the data ran out.
 bool PNGLoader::DecodeRows(uint32_t Width, uint32_t FirstRow, uint32_t RowStep, uint8_t Mask) {
-    const uint32_t rowBytes = uint32_t((uint64_t(Width) * p_.BitsPerPixel + 7) / 8);
+    // Bytes of the samples of Width pixels: the header's bits per pixel count one sample of grey with alpha.
+    const uint32_t depth = p_.BitsPerSample;
+    const uint32_t rowBytes = uint32_t((uint64_t(Width) * depth + 7) / 8 * (depth == 16 ? unit_ / 2 : unit_));
     current_.assign(rowBytes + 1, 0);
     prior_.assign(rowBytes + 1, 0);
     for (uint32_t y = FirstRow; y < p_.Height; y += RowStep) {
@@ -774,7 +778,6 @@ void TPNGGraphic::Assign(vcl::TPersistent* Source) {
         properties_ = png->properties_;
     TBitmap::Assign(Source);
 }
-
 
 namespace {
 

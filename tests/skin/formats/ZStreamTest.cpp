@@ -92,7 +92,8 @@ TEST(ZDecompressionStream, RefusesWritesAndBackwardSeeks) {
     const struct {
         int64_t offset;
         int origin;
-    } cases[] = {{-1, vcl::soFromCurrent}, {10, vcl::soFromBeginning}, {-5, vcl::soFromEnd}, {5, vcl::soFromEnd}};
+    } cases[] = {
+        {-1, vcl::soFromCurrent}, {10, vcl::soFromBeginning}, {-5, vcl::soFromEnd}, {5, vcl::soFromEnd}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.origin));
         try {
