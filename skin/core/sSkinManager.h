@@ -48,7 +48,7 @@ public:
 
 private:
     static void DescribeClass(vcl::TClassBuilder<TacSkinEffects>& c);
-    TsSkinManager* manager_;
+    [[maybe_unused]] TsSkinManager* manager_;
     bool allowGlowing_ = true;
 };
 

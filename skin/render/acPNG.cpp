@@ -64,7 +64,7 @@ void ConvertGrey(const TColorManager& m, const uint8_t* s, uint8_t* t, uint32_t 
 template <bool Alpha, bool Gamma>
 void ConvertRGB8(const TColorManager& m, const uint8_t* s, uint8_t* t, uint32_t count, uint8_t mask) {
     constexpr uint32_t n = Alpha ? 4 : 3;
-    const uint8_t* g = m.GammaTable();
+    const uint8_t* g = Gamma ? m.GammaTable() : nullptr;
     if (mask == 0xFF && !Gamma) {
         if constexpr (Alpha) {
             for (uint32_t i = 0; i < count; ++i) {
@@ -115,19 +115,25 @@ void ConvertNothing(const TColorManager&, const uint8_t*, uint8_t*, uint32_t, ui
 
 } // namespace
 
-TColorManager::TColorManager() {
-    SetGamma(1.0f, 2.2f);
-}
+TColorManager::TColorManager() = default;
 
 void TColorManager::SetGamma(float MainGamma, float DisplayGamma) {
     mainGamma_ = MainGamma;
     displayGamma_ = DisplayGamma;
-    const double exponent = 1.0 / (double(MainGamma) * double(DisplayGamma));
-    for (int i = 0; i < 256; ++i) {
-        const double v = std::pow(i / 255.0, exponent) * 255.0;
-        gammaTable_[i] = uint8_t(std::clamp<int64_t>(vcl::Round(v), 0, 255));
-    }
+    gammaTableReady_ = false;
     changed_ = true;
+}
+
+const uint8_t* TColorManager::GammaTable() const {
+    if (!gammaTableReady_) {
+        const double exponent = 1.0 / (double(mainGamma_) * double(displayGamma_));
+        for (int i = 0; i < 256; ++i) {
+            const double v = std::pow(i / 255.0, exponent) * 255.0;
+            gammaTable_[i] = uint8_t(std::clamp<int64_t>(vcl::Round(v), 0, 255));
+        }
+        gammaTableReady_ = true;
+    }
+    return gammaTable_;
 }
 
 void TColorManager::SelectConverter() {
@@ -266,29 +272,34 @@ inline uint8_t PaethPredictor(int a, int b, int c) {
     return uint8_t(pb <= pc ? b : c);
 }
 
-// Undoes one row's filter in place; `unit` bytes make a pixel, bytes before the row count as 0.
+// Undoes one row's filter in place; `Unit` bytes make a pixel, bytes before the row count as 0. The
+// pixel to the left and the one above it stay in registers, so that each byte waits only on its own
+// channel's previous result.
 template <uint32_t Unit> void Unfilter(uint8_t type, uint8_t* x, const uint8_t* b, uint32_t n) {
-    const uint32_t head = std::min(Unit, n);
+    const uint32_t whole = n / Unit * Unit;
+    uint8_t a[Unit] = {}, c[Unit] = {};
     switch (type) {
     case 1:
-        for (uint32_t i = Unit; i < n; ++i)
-            x[i] = uint8_t(x[i] + x[i - Unit]);
+        for (uint32_t i = 0; i < whole; i += Unit)
+            for (uint32_t k = 0; k < Unit; ++k)
+                x[i + k] = a[k] = uint8_t(x[i + k] + a[k]);
         break;
     case 2:
         for (uint32_t i = 0; i < n; ++i)
             x[i] = uint8_t(x[i] + b[i]);
         break;
     case 3:
-        for (uint32_t i = 0; i < head; ++i)
-            x[i] = uint8_t(x[i] + (b[i] >> 1));
-        for (uint32_t i = Unit; i < n; ++i)
-            x[i] = uint8_t(x[i] + ((x[i - Unit] + b[i]) >> 1));
+        for (uint32_t i = 0; i < whole; i += Unit)
+            for (uint32_t k = 0; k < Unit; ++k)
+                x[i + k] = a[k] = uint8_t(x[i + k] + ((a[k] + b[i + k]) >> 1));
         break;
     case 4:
-        for (uint32_t i = 0; i < head; ++i)
-            x[i] = uint8_t(x[i] + b[i]);
-        for (uint32_t i = Unit; i < n; ++i)
-            x[i] = uint8_t(x[i] + PaethPredictor(x[i - Unit], b[i], b[i - Unit]));
+        for (uint32_t i = 0; i < whole; i += Unit)
+            for (uint32_t k = 0; k < Unit; ++k) {
+                const uint8_t up = b[i + k];
+                x[i + k] = a[k] = uint8_t(x[i + k] + PaethPredictor(a[k], up, c[k]));
+                c[k] = up;
+            }
         break;
     default:
         break;
@@ -352,8 +363,11 @@ private:
 
     void DecodeImage();
     void PrepareBitmap();
+    void FillBackground(uint32_t First);
     bool ReadRow(uint8_t* Row, uint32_t Count);
-    bool DecodeRows(uint32_t Width, uint32_t FirstRow, uint32_t RowStep, uint8_t Mask);
+    bool Inflate();
+    uint32_t RowBytes(uint32_t Width) const;
+    uint32_t DecodeRows(uint32_t Width, uint32_t FirstRow, uint32_t RowStep, uint8_t Mask);
 
     TPNGGraphic& g_;
     vcl::TStream& s_;
@@ -369,12 +383,16 @@ private:
     uint8_t colourType_ = 0, interlace_ = 0;
     bool converterReady_ = false, imageDone_ = false;
     uint32_t unit_ = 1;
+    uint32_t targetBits_ = 0; // bits per pixel of the bitmap
     std::vector<RGBQUAD> table_;
     std::vector<uint8_t> trns_;
     std::unique_ptr<TLZ77Decoder> decoder_;
     const uint8_t* input_ = nullptr;
     uint32_t idatLeft_ = 0;
     std::vector<uint8_t> current_, prior_;
+    std::unique_ptr<uint8_t[]> stage_; // inflated image data not yet taken by rows
+    uint32_t stageSize_ = 0, stageAt_ = 0, stageEnd_ = 0;
+    uint64_t imageBytesLeft_ = 0;
 };
 
 void PNGLoader::ReadHeader() {
@@ -577,14 +595,20 @@ void PNGLoader::SetupConverter() {
     cm_.SetSourceBitsPerSample(depth);
     cm_.SetTargetBitsPerSample(targetBits);
     vcl::TPixelFormat format = vcl::pf8bit;
-    if (cm_.TargetSamplesPerPixel() == 3)
+    targetBits_ = 8;
+    if (cm_.TargetSamplesPerPixel() == 3) {
         format = vcl::pf24bit;
-    else if (cm_.TargetSamplesPerPixel() == 4)
+        targetBits_ = 24;
+    } else if (cm_.TargetSamplesPerPixel() == 4) {
         format = vcl::pf32bit;
-    else if (targetBits == 1)
+        targetBits_ = 32;
+    } else if (targetBits == 1) {
         format = vcl::pf1bit;
-    else if (targetBits <= 4)
+        targetBits_ = 1;
+    } else if (targetBits <= 4) {
         format = vcl::pf4bit;
+        targetBits_ = 4;
+    }
     g_.SetPixelFormat(format);
     table_.clear();
     if (format <= vcl::pf8bit) {
@@ -652,14 +676,27 @@ void PNGLoader::TakeBackground() {
     }
 }
 
+// The bitmap of the image: a section of the target layout with its colour table, made directly, since
+// the rows are written straight into it.
 void PNGLoader::PrepareBitmap() {
     if (!converterReady_)
         SetupConverter();
-    g_.SetSize(int(p_.Width), int(p_.Height));
+    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+    bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi->bmiHeader.biWidth = LONG(p_.Width);
+    bi->bmiHeader.biHeight = LONG(p_.Height);
+    bi->bmiHeader.biPlanes = 1;
+    bi->bmiHeader.biBitCount = WORD(targetBits_);
+    bi->bmiHeader.biCompression = BI_RGB;
+    bi->bmiHeader.biClrUsed = DWORD(table_.size());
     if (!table_.empty())
-        SetDIBColorTable(g_.Canvas()->Handle(), 0, UINT(table_.size()), table_.data());
-    g_.Canvas()->Brush()->SetColor(g_.background_);
-    g_.Canvas()->FillRect(vcl::TRect(0, 0, int(p_.Width), int(p_.Height)));
+        std::memcpy(bi->bmiColors, table_.data(), table_.size() * sizeof(RGBQUAD));
+    void* pixels = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (!section)
+        throw vcl::EOutOfResources("Out of system resources");
+    g_.SetHandle(section);
 
     // A tRNS colour of a grey or RGB image: the colour its sample is shown as.
     uint32_t transparent = kNoTransparentColor;
@@ -678,67 +715,143 @@ void PNGLoader::PrepareBitmap() {
     }
 }
 
-// Fills Row with Count inflated bytes; false when the image data ran out first.
+// Rows First..Height-1 in the background colour (for indexed layouts, its nearest table entry).
+void PNGLoader::FillBackground(uint32_t First) {
+    const uint32_t c = uint32_t(g_.background_);
+    const uint8_t r = uint8_t(c), gr = uint8_t(c >> 8), b = uint8_t(c >> 16);
+    uint8_t pattern = 0;
+    if (targetBits_ <= 8) {
+        uint32_t best = 0, bestDistance = UINT32_MAX;
+        for (uint32_t i = 0; i < table_.size(); ++i) {
+            const int dr = table_[i].rgbRed - r, dg = table_[i].rgbGreen - gr, db = table_[i].rgbBlue - b;
+            const uint32_t d = uint32_t(dr * dr + dg * dg + db * db);
+            if (d < bestDistance) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        pattern = targetBits_ == 1 ? (best ? 0xFF : 0) : targetBits_ == 4 ? uint8_t(best * 0x11) : uint8_t(best);
+    }
+    const size_t stride = size_t(g_.RowStride());
+    for (uint32_t y = First; y < p_.Height; ++y) {
+        auto* row = static_cast<uint8_t*>(g_.ScanLine(int(y)));
+        if (targetBits_ <= 8) {
+            std::memset(row, pattern, stride);
+        } else if (targetBits_ == 24) {
+            for (uint32_t x = 0; x < p_.Width; ++x) {
+                row[3 * x] = b;
+                row[3 * x + 1] = gr;
+                row[3 * x + 2] = r;
+            }
+        } else {
+            const uint32_t pixel = uint32_t(b) | uint32_t(gr) << 8 | uint32_t(r) << 16;
+            std::fill_n(reinterpret_cast<uint32_t*>(row), p_.Width, pixel);
+        }
+    }
+}
+
+// Inflates the next Count bytes of image data into Row; false when the image data ran out first. The
+// data is inflated ahead in large blocks, never beyond the bytes the image needs.
 bool PNGLoader::ReadRow(uint8_t* Row, uint32_t Count) {
-    uint8_t* out = Row;
-    uint32_t left = Count;
-    while (left > 0) {
+    while (Count > 0) {
+        if (stageAt_ == stageEnd_ && !Inflate())
+            return false;
+        const uint32_t n = std::min(Count, stageEnd_ - stageAt_);
+        std::memcpy(Row, stage_.get() + stageAt_, n);
+        stageAt_ += n;
+        Row += n;
+        Count -= n;
+    }
+    return true;
+}
+
+// Refills the stage; false when no more image data comes.
+bool PNGLoader::Inflate() {
+    const uint32_t want = uint32_t(std::min<uint64_t>(stageSize_, imageBytesLeft_));
+    uint8_t* out = stage_.get();
+    uint8_t* const end = out + want;
+    while (out < end) {
         if (idatLeft_ == 0) {
             if (!Is("IDAT"))
-                return false;
+                break;
             ReadData();
             input_ = Data();
             idatLeft_ = length_;
             ReadHeader();
             continue;
         }
-        decoder_->Decode(input_, out, idatLeft_, left);
+        decoder_->Decode(input_, out, idatLeft_, uint32_t(end - out));
         idatLeft_ = decoder_->AvailableInput();
-        left = uint32_t(Row + Count - out);
         const int32_t result = decoder_->ZLibResult();
         if (result == Z_STREAM_END) {
-            if (left > 0 || idatLeft_ > 0)
+            if (out < end || idatLeft_ > 0)
                 throw vcl::EInvalidGraphic("Cannot load image. Extra compressed data found in PNG file.");
             break;
         }
         if (result != Z_OK)
             throw vcl::EInvalidGraphic("Cannot load image. Compression error found in PNG file.");
     }
-    return true;
+    stageAt_ = 0;
+    stageEnd_ = uint32_t(out - stage_.get());
+    imageBytesLeft_ -= stageEnd_;
+    return stageEnd_ > 0;
 }
 
-// The rows of one pass (the whole image when not interlaced); false when the data ran out.
-bool PNGLoader::DecodeRows(uint32_t Width, uint32_t FirstRow, uint32_t RowStep, uint8_t Mask) {
-    // Bytes of the samples of Width pixels: the header's bits per pixel count one sample of grey with alpha.
+uint32_t PNGLoader::RowBytes(uint32_t Width) const {
+    // The header's bits per pixel count one sample of grey with alpha: the filter unit says the rest.
     const uint32_t depth = p_.BitsPerSample;
-    const uint32_t rowBytes = uint32_t((uint64_t(Width) * depth + 7) / 8 * (depth == 16 ? unit_ / 2 : unit_));
+    return uint32_t((uint64_t(Width) * depth + 7) / 8 * (depth == 16 ? unit_ / 2 : unit_));
+}
+
+// The rows of one pass (the whole image when not interlaced); the number of rows decoded.
+uint32_t PNGLoader::DecodeRows(uint32_t Width, uint32_t FirstRow, uint32_t RowStep, uint8_t Mask) {
+    const uint32_t rowBytes = RowBytes(Width);
     current_.assign(rowBytes + 1, 0);
     prior_.assign(rowBytes + 1, 0);
-    for (uint32_t y = FirstRow; y < p_.Height; y += RowStep) {
+    uint32_t done = 0;
+    for (uint32_t y = FirstRow; y < p_.Height; y += RowStep, ++done) {
         if (!ReadRow(current_.data(), rowBytes + 1))
-            return false;
+            break;
         UnfilterRow(unit_, current_[0], current_.data() + 1, prior_.data() + 1, rowBytes);
         cm_.ConvertRow(current_.data() + 1, static_cast<uint8_t*>(g_.ScanLine(int(y))), p_.Width, Mask);
         std::swap(current_, prior_);
     }
-    return true;
+    return done;
 }
 
 void PNGLoader::DecodeImage() {
     PrepareBitmap();
+    imageBytesLeft_ = 0;
     if (interlace_ != 1) {
-        DecodeRows(p_.Width, 0, 1, 0xFF);
+        imageBytesLeft_ = uint64_t(RowBytes(p_.Width) + 1) * p_.Height;
     } else {
+        for (const Pass& pass : kAdam7)
+            if (pass.startColumn < p_.Width && pass.startRow < p_.Height)
+                imageBytesLeft_ += uint64_t(RowBytes((p_.Width - pass.startColumn + pass.columnStep - 1) /
+                                                     pass.columnStep) +
+                                            1) *
+                                   ((p_.Height - pass.startRow + pass.rowStep - 1) / pass.rowStep);
+    }
+    stageSize_ = uint32_t(std::min<uint64_t>(imageBytesLeft_, 65536));
+    stage_.reset(new uint8_t[stageSize_]);
+    stageAt_ = stageEnd_ = 0;
+    if (interlace_ != 1) {
+        // Rows never reached keep the background.
+        FillBackground(DecodeRows(p_.Width, 0, 1, 0xFF));
+    } else {
+        FillBackground(0);
         for (const Pass& pass : kAdam7) {
-            if (pass.startColumn >= p_.Width)
+            if (pass.startColumn >= p_.Width || pass.startRow >= p_.Height)
                 continue;
             const uint32_t width = (p_.Width - pass.startColumn + pass.columnStep - 1) / pass.columnStep;
-            if (!DecodeRows(width, pass.startRow, pass.rowStep, pass.mask))
+            const uint32_t rows = (p_.Height - pass.startRow + pass.rowStep - 1) / pass.rowStep;
+            if (DecodeRows(width, pass.startRow, pass.rowStep, pass.mask) < rows)
                 break;
         }
     }
     current_ = {};
     prior_ = {};
+    stage_.reset();
     // The rest of the image data is passed over.
     while (Is("IDAT")) {
         ReadData();

@@ -61,10 +61,10 @@ public:
     void SetGamma(float MainGamma, float DisplayGamma = 2.2f);
     float MainGamma() const { return mainGamma_; }
     float DisplayGamma() const { return displayGamma_; }
-    const uint8_t* GammaTable() const { return gammaTable_; }
+    const uint8_t* GammaTable() const;
     bool GammaApplies() const { return (targetOptions_ & coApplyGamma) != 0; }
     // A colour channel as shown: through the gamma table when gamma applies.
-    uint8_t Gamma(uint8_t Value) const { return GammaApplies() ? gammaTable_[Value] : Value; }
+    uint8_t Gamma(uint8_t Value) const { return GammaApplies() ? GammaTable()[Value] : Value; }
 
     // Converts the next source pixels into the pixels 0..Count-1 of Target whose bit is set in Mask, which
     // starts at 0x80 for pixel 0 and rotates right once per pixel; other target pixels are left alone.
@@ -85,7 +85,9 @@ private:
     TColorScheme sourceScheme_ = csRGB, targetScheme_ = csBGR;
     uint8_t sourceOptions_ = 0, targetOptions_ = 0;
     float mainGamma_ = 1.0f, displayGamma_ = 2.2f;
-    uint8_t gammaTable_[256];
+    // Made on first use: most images have no gamma, and a converter is made for every load.
+    mutable uint8_t gammaTable_[256];
+    mutable bool gammaTableReady_ = false;
     RowConverter converter_ = nullptr;
     bool changed_ = true;
 };
