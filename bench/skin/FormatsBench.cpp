@@ -30,7 +30,8 @@ struct Kind {
     int colourType;
     int depth;
 };
-constexpr Kind kKinds[] = {{"rgba8", 6, 8}, {"rgb8", 2, 8}, {"grey8", 0, 8}, {"palette8", 3, 8}, {"rgba16", 6, 16}};
+constexpr Kind kKinds[] = {
+    {"rgba8", 6, 8}, {"rgb8", 2, 8}, {"grey8", 0, 8}, {"palette8", 3, 8}, {"rgba16", 6, 16}};
 
 void WriteOut(png_structp png, png_bytep data, png_size_t n) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
@@ -45,7 +46,8 @@ std::string MakePng(int size, const Kind& kind, int interlace, int level) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             for (int c = 0; c < samples; ++c) {
-                double v = 128 + 100 * std::sin((x * (c + 1) + y * (3 - c)) * 6.0 / size) * ((x / 8 + y / 8) % 3 ? 1 : 0.5);
+                double v = 128 + 100 * std::sin((x * (c + 1) + y * (3 - c)) * 6.0 / size) *
+                                     ((x / 8 + y / 8) % 3 ? 1 : 0.5);
                 if (kind.colourType == 3)
                     v = ((x * 7 / size) * 36 + (y * 6 / size) * 6 + (x + y) % 2) % 256;
                 else
@@ -202,7 +204,8 @@ const std::string& Deflated4MB() {
         const std::string& d = Entry4MB();
         uLongf n = compressBound(uLong(d.size()));
         std::string out(n, '\0');
-        compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(d.data()), uLong(d.size()), 6);
+        compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(d.data()),
+                  uLong(d.size()), 6);
         out.resize(n);
         return out;
     }();
@@ -219,7 +222,8 @@ void InflateStream(benchmark::State& state) {
         skin::TZDecompressionStream s(source);
         int32_t done = 0;
         while (done < int32_t(out.size())) {
-            const int32_t got = s.Read(out.data() + done, std::min<int32_t>(65536, int32_t(out.size()) - done));
+            const int32_t got =
+                s.Read(out.data() + done, std::min<int32_t>(65536, int32_t(out.size()) - done));
             if (got == 0)
                 break;
             done += got;

@@ -48,7 +48,7 @@ public:
 
 private:
     static void DescribeClass(vcl::TClassBuilder<TacSkinEffects>& c);
-    [[maybe_unused]] TsSkinManager* manager_;
+    TsSkinManager* manager_;
     bool allowGlowing_ = true;
 };
 

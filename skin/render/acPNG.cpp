@@ -730,7 +730,9 @@ void PNGLoader::FillBackground(uint32_t First) {
                 bestDistance = d;
             }
         }
-        pattern = targetBits_ == 1 ? (best ? 0xFF : 0) : targetBits_ == 4 ? uint8_t(best * 0x11) : uint8_t(best);
+        pattern = targetBits_ == 1   ? (best ? 0xFF : 0)
+                  : targetBits_ == 4 ? uint8_t(best * 0x11)
+                                     : uint8_t(best);
     }
     const size_t stride = size_t(g_.RowStride());
     for (uint32_t y = First; y < p_.Height; ++y) {
@@ -827,10 +829,10 @@ void PNGLoader::DecodeImage() {
     } else {
         for (const Pass& pass : kAdam7)
             if (pass.startColumn < p_.Width && pass.startRow < p_.Height)
-                imageBytesLeft_ += uint64_t(RowBytes((p_.Width - pass.startColumn + pass.columnStep - 1) /
-                                                     pass.columnStep) +
-                                            1) *
-                                   ((p_.Height - pass.startRow + pass.rowStep - 1) / pass.rowStep);
+                imageBytesLeft_ +=
+                    uint64_t(RowBytes((p_.Width - pass.startColumn + pass.columnStep - 1) / pass.columnStep) +
+                             1) *
+                    ((p_.Height - pass.startRow + pass.rowStep - 1) / pass.rowStep);
     }
     stageSize_ = uint32_t(std::min<uint64_t>(imageBytesLeft_, 65536));
     stage_.reset(new uint8_t[stageSize_]);
