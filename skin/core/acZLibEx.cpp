@@ -56,6 +56,9 @@ int32_t TZDecompressionStream::Read(void* Buffer, int32_t Count) {
             DoProgress();
         }
         int result = inflate(&zstream_, Z_NO_FLUSH);
+        // A stream asking for a preset dictionary can never go on: without this it would loop forever.
+        if (result == Z_NEED_DICT)
+            throw EZDecompressionError(Z_NEED_DICT);
         Check(result);
         ended_ = result == Z_STREAM_END;
     }

@@ -131,6 +131,19 @@ TEST(ZDecompressionStream, CorruptDataRaisesZlibsMessageAndCode) {
     }
 }
 
+TEST(ZDecompressionStream, AStreamNeedingADictionaryRaisesInsteadOfHanging) {
+    // Header with FDICT set (0x78 0xBB passes the check), a dictionary id, then data.
+    auto source = StreamOf(std::string("\x78\xbb\x00\x00\x00\x01\x4b\x04\x00", 9));
+    TZDecompressionStream z(*source);
+    try {
+        ReadAll(z, 10);
+        ADD_FAILURE() << "no exception";
+    } catch (const EZDecompressionError& e) {
+        EXPECT_EQ(e.ErrorCode(), Z_NEED_DICT);
+        EXPECT_EQ(e.Message(), "need dictionary");
+    }
+}
+
 TEST(ZDecompressionStream, ACutStreamGivesWhatItHasWithoutError) {
     const std::string a = Text(20000);
     const std::string z = Deflate(a);
