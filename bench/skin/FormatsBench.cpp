@@ -268,7 +268,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
+            // With repetitions, the median stands for the pair.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
+            const std::string name = r.run_name.str();
             for (Pair& p : Pairs()) {
                 if (name == "ours/" + p.name)
                     p.ours = r.GetAdjustedRealTime();
