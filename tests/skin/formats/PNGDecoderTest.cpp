@@ -307,6 +307,25 @@ TEST(PNGDecoder, AShortPaletteLeavesTheOtherIndexesBlack) {
     EXPECT_EQ(line[1], 0xAF); // 10, 15
 }
 
+TEST(PNGDecoder, TheBitmapsPaletteHoldsThePngsColours) {
+    for (int depth : {1, 4, 8}) {
+        pngtest::Image im = pngtest::Random(5, 3, 3, depth, 21);
+        SCOPED_TRACE(Name(im));
+        auto chunks = pngtest::Split(pngtest::Write(im));
+        chunks[IndexOf(chunks, "PLTE")].data = std::string("\x0a\x14\x1e\xf0\x80\x01", 6);
+        TPNGGraphic g;
+        Load(g, pngtest::Join(chunks));
+        HPALETTE palette = g.Palette();
+        ASSERT_NE(palette, nullptr);
+        std::vector<PALETTEENTRY> entries(size_t(1) << depth);
+        ASSERT_EQ(GetPaletteEntries(palette, 0, UINT(entries.size()), entries.data()), UINT(entries.size()));
+        EXPECT_TRUE(entries[0].peRed == 10 && entries[0].peGreen == 20 && entries[0].peBlue == 30);
+        EXPECT_TRUE(entries[1].peRed == 240 && entries[1].peGreen == 128 && entries[1].peBlue == 1);
+        for (size_t i = 2; i < entries.size(); ++i)
+            ASSERT_TRUE(entries[i].peRed == 0 && entries[i].peGreen == 0 && entries[i].peBlue == 0) << i;
+    }
+}
+
 TEST(PNGDecoder, ATruncatedImageKeepsTheBackgroundBelowTheLastCompleteRow) {
     pngtest::Image im = pngtest::Random(16, 16, 2, 8, 12);
     im.level = 0; // stored: the cut lands in a known row
