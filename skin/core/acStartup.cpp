@@ -8,6 +8,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/render/acGradient.h"
+#include "skin/render/acPNG.h"
 #include "skin/render/acSurface32.h"
 
 namespace skin {
@@ -47,6 +48,7 @@ TSkinUnitList& SkinUnits() {
         {"acUtils", acUtilsStartup, acUtilsFinalize},
         {"acSurface32", acSurface32Startup, acSurface32Finalize},
         {"acGradient", acGradientStartup, acGradientFinalize},
+        {"acPNG", acPNGStartup, acPNGFinalize},
     });
     return list;
 }

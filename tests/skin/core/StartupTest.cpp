@@ -90,9 +90,9 @@ TEST(SkinUnits, TheEngineListsItsUnitsInDependencyOrder) {
     for (const skin::TSkinUnit& unit : skin::SkinUnits().Units())
         names.push_back(unit.Name);
     // Later work inserts its units; these keep their order among them.
-    const std::vector<std::string> expected = {"sConst",       "sMessages",   "sVclUtils",
-                                               "sSkinManager", "sMaskData",   "acMessageBox",
-                                               "acUtils",      "acSurface32", "acGradient"};
+    const std::vector<std::string> expected = {"sConst",     "sMessages",    "sVclUtils", "sSkinManager",
+                                               "sMaskData",  "acMessageBox", "acUtils",   "acSurface32",
+                                               "acGradient", "acPNG"};
     auto at = names.begin();
     for (const std::string& name : expected) {
         at = std::find(at, names.end(), name);
