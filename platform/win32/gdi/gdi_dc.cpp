@@ -112,7 +112,7 @@ int SelectClipRegionCopy(DC* d, const Region& region) {
 
 // ---- drawing targets ----
 
-Target::Target(HDC h) {
+Target::Target(HDC h, Scope scope) {
     TableLock().lock();
     dc = DCOf(h);
     if (!dc)
@@ -127,7 +127,8 @@ Target::Target(HDC h) {
         bitmap = BitmapOf(dc->state.bitmap);
         if (!bitmap)
             return;
-        surface = bitmap->Prepare();
+        partial = scope == Partial && !bitmap->Direct();
+        surface = bitmap->Prepare(!partial);
         area = Region(RECT{0, 0, surface->width, surface->height});
     }
     POINT l2d = LogicalToDevice(dc->state);
@@ -149,6 +150,37 @@ Target::~Target() {
             surface->damaged(dirty);
     }
     TableLock().unlock();
+}
+
+namespace {
+bool EmptyRect(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+} // namespace
+
+void Target::Need(RECT r) {
+    if (!partial)
+        return;
+    r = RECT{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, surface->width),
+             std::min<LONG>(r.bottom, surface->height)};
+    if (EmptyRect(r))
+        return;
+    if (EmptyRect(loaded)) {
+        bitmap->Load(r);
+        loaded = r;
+        return;
+    }
+    if (r.left >= loaded.left && r.top >= loaded.top && r.right <= loaded.right && r.bottom <= loaded.bottom)
+        return;
+    // The loaded part grows to the bounding box; only what it did not hold yet is refreshed, so pixels
+    // already drawn on stay as they are.
+    RECT box{std::min(r.left, loaded.left), std::min(r.top, loaded.top), std::max(r.right, loaded.right),
+             std::max(r.bottom, loaded.bottom)};
+    bitmap->Load(RECT{box.left, box.top, box.right, loaded.top});
+    bitmap->Load(RECT{box.left, loaded.bottom, box.right, box.bottom});
+    bitmap->Load(RECT{box.left, loaded.top, loaded.left, loaded.bottom});
+    bitmap->Load(RECT{loaded.right, loaded.top, box.right, loaded.bottom});
+    loaded = box;
 }
 
 void Target::Touch(const RECT& r) {

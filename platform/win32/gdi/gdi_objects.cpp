@@ -236,17 +236,74 @@ void Bitmap::Write(int x, int y, uint32_t p) {
     }
 }
 
-Surface* Bitmap::Prepare() {
+Surface* Bitmap::Prepare(bool load) {
     if (Direct())
         return &surface;
     shadow.resize(size_t(width) * size_t(height) * 4);
     surface.bits = shadow.data();
     surface.stride = width * 4;
-    auto* px = reinterpret_cast<uint32_t*>(shadow.data());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            px[size_t(y) * size_t(width) + size_t(x)] = Read(x, y);
+    if (load)
+        Load(RECT{0, 0, width, height});
     return &surface;
+}
+
+namespace {
+inline uint32_t Expand555(unsigned v) {
+    unsigned r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+    return ((b << 3) | (b >> 2)) | ((g << 3) | (g >> 2)) << 8 | ((r << 3) | (r >> 2)) << 16;
+}
+inline uint32_t Quad(const RGBQUAD& q) {
+    return uint32_t(q.rgbBlue) | uint32_t(q.rgbGreen) << 8 | uint32_t(q.rgbRed) << 16;
+}
+} // namespace
+
+// Whole rows per format: this runs for every transfer out of a bitmap of fewer than 32 bits.
+void Bitmap::ReadRow(int y, int x0, int x1, uint32_t* __restrict out) const {
+    const uint8_t* __restrict row = Row(y);
+    int n = x1 - x0;
+    if (n <= 0)
+        return;
+    auto pal = [&](unsigned i) -> uint32_t { return i < colours.size() ? Quad(colours[i]) : 0; };
+    switch (bpp) {
+    case 32:
+        std::memcpy(out, row + size_t(x0) * 4, size_t(n) * 4);
+        return;
+    case 24: {
+        const uint8_t* s = row + size_t(x0) * 3;
+        for (int i = 0; i < n; ++i, s += 3)
+            out[i] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+        return;
+    }
+    case 16: {
+        const uint8_t* s = row + size_t(x0) * 2;
+        for (int i = 0; i < n; ++i, s += 2)
+            out[i] = Expand555(unsigned(s[0]) | unsigned(s[1]) << 8);
+        return;
+    }
+    case 8:
+        for (int i = 0; i < n; ++i)
+            out[i] = pal(row[x0 + i]);
+        return;
+    case 4:
+        for (int x = x0; x < x1; ++x)
+            out[x - x0] = pal((row[x / 2] >> (x % 2 ? 0 : 4)) & 15);
+        return;
+    case 1:
+        for (int x = x0; x < x1; ++x)
+            out[x - x0] = pal((row[x / 8] >> (7 - x % 8)) & 1);
+        return;
+    }
+    std::memset(out, 0, size_t(n) * 4);
+}
+
+void Bitmap::Load(const RECT& r) {
+    if (Direct() || shadow.empty())
+        return;
+    int x0 = std::max<int>(0, r.left), x1 = std::min<int>(width, r.right);
+    int y0 = std::max<int>(0, r.top), y1 = std::min<int>(height, r.bottom);
+    auto* px = reinterpret_cast<uint32_t*>(shadow.data());
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+        ReadRow(y, x0, x1, px + size_t(y) * size_t(width) + size_t(x0));
 }
 
 void Bitmap::Commit(const RECT& r) {
@@ -255,6 +312,18 @@ void Bitmap::Commit(const RECT& r) {
     const auto* px = reinterpret_cast<const uint32_t*>(shadow.data());
     int x0 = std::max<int>(0, r.left), x1 = std::min<int>(width, r.right);
     int y0 = std::max<int>(0, r.top), y1 = std::min<int>(height, r.bottom);
+    if (bpp == 24) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* s = px + size_t(y) * size_t(width);
+            uint8_t* d = Row(y) + size_t(x0) * 3;
+            for (int x = x0; x < x1; ++x, d += 3) {
+                d[0] = uint8_t(s[x]);
+                d[1] = uint8_t(s[x] >> 8);
+                d[2] = uint8_t(s[x] >> 16);
+            }
+        }
+        return;
+    }
     if (bpp > 8) {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -263,13 +332,19 @@ void Bitmap::Commit(const RECT& r) {
     }
     // Palette formats: each colour is matched against the table once.
     std::unordered_map<uint32_t, uint8_t> nearest;
+    uint32_t last = 0xFFFFFFFF;
+    uint8_t lastIndex = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             uint32_t p = px[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF;
-            auto it = nearest.find(p);
-            if (it == nearest.end())
-                it = nearest.emplace(p, NearestIndex(p)).first;
-            WriteIndex(x, y, it->second);
+            if (p != last) {
+                auto it = nearest.find(p);
+                if (it == nearest.end())
+                    it = nearest.emplace(p, NearestIndex(p)).first;
+                last = p;
+                lastIndex = it->second;
+            }
+            WriteIndex(x, y, lastIndex);
         }
 }
 

@@ -42,13 +42,18 @@ struct Bitmap : Object {
     HDC selectedInto = nullptr;
 
     bool Direct() const { return bpp == 32; }
-    uint8_t* Row(int y) { return bits + size_t(topDown ? y : height - 1 - y) * size_t(stride); }
+    uint8_t* Row(int y) const { return bits + size_t(topDown ? y : height - 1 - y) * size_t(stride); }
     // Pixel of any format as 0x00RRGGBB-style BGRA dword (alpha 0 except for 32-bit bitmaps).
     uint32_t Read(int x, int y);
     void Write(int x, int y, uint32_t bgra);
     void WriteIndex(int x, int y, uint8_t index); // palette formats
-    // The 32-bit surface drawing works on; for other formats a shadow refreshed from the bits.
-    Surface* Prepare();
+    // The 32-bit surface drawing works on; for other formats a shadow, refreshed from the bits when
+    // `load` (else the caller loads the rectangles it uses).
+    Surface* Prepare(bool load = true);
+    // Refreshes a rectangle of the shadow from the bits (other formats).
+    void Load(const RECT& r);
+    // Pixels x0..x1-1 of row y as 32-bit pixels (alpha 0 below 32 bits).
+    void ReadRow(int y, int x0, int x1, uint32_t* out) const;
     // Writes the shadow back into the bits (other formats) after drawing.
     void Commit(const RECT& r);
     uint8_t NearestIndex(uint32_t bgra) const;
@@ -166,15 +171,24 @@ HBITMAP NewBitmap32(int width, int height);
 
 // ---- drawing targets ----
 // The surface a DC draws onto, prepared for drawing, and the device-to-surface offset and clip.
+// A bitmap of fewer than 32 bits is drawn on through its 32-bit shadow. `Whole` refreshes all of it;
+// `Partial` refreshes only what `Need` names, so the cost follows the rectangle drawn, and a transfer
+// reads such a source's rows straight from its bits. Every pixel a partial target reads or writes must
+// be named by `Need` first (the fills, transfers and text runs do it).
 struct Target {
+    enum Scope { Whole, Partial };
     DC* dc = nullptr;
     Surface* surface = nullptr;
     Bitmap* bitmap = nullptr; // memory DCs
     POINT offset{0, 0};       // logical to surface: s = l - windowOrg + viewportOrg + origin
     Region clip;              // surface coordinates, never outside the surface
     RECT dirty{0, 0, 0, 0};
+    bool partial = false;    // a shadow refreshed by rectangles
+    RECT loaded{0, 0, 0, 0}; // the part of the shadow refreshed so far (partial targets)
 
-    explicit Target(HDC h);
+    explicit Target(HDC h, Scope scope = Whole);
+    // Makes the shadow current under r (surface coordinates) before it is read or drawn on.
+    void Need(RECT r);
     ~Target();
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;

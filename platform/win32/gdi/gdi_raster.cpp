@@ -84,6 +84,7 @@ void FillClippedRow(Target& t, int y, int x0, int x1, const Paint& p, int rop2) 
 void FillSpan(Target& t, int y, int x0, int x1, const Paint& p, int rop2) {
     if (p.none || x0 >= x1)
         return;
+    t.Need(RECT{x0, y, x1, y + 1});
     for (const RECT& c : t.clip.Rects()) {
         if (c.top > y)
             break;
@@ -100,6 +101,7 @@ void FillSpan(Target& t, int y, int x0, int x1, const Paint& p, int rop2) {
 void FillSurfaceRect(Target& t, RECT r, const Paint& p, int rop2) {
     if (p.none || r.left >= r.right || r.top >= r.bottom)
         return;
+    t.Need(r);
     for (const RECT& c : t.clip.Rects()) {
         if (c.top >= r.bottom)
             break;
@@ -117,6 +119,7 @@ void FillRegion(Target& t, const Region& r, const Paint& p, int rop2) {
     if (p.none)
         return;
     Region c = r.Intersect(t.clip);
+    t.Need(c.Bounds());
     for (const RECT& x : c.Rects()) {
         for (int y = x.top; y < x.bottom; ++y)
             FillClippedRow(t, y, x.left, x.right, p, rop2);
@@ -243,20 +246,36 @@ void Transfer(Target& td, Target& ts, const Axis& ax, const Axis& ay, const Tran
             s1 = *mx + 1;
         }
     };
+    td.Need(RECT{ax.d0, ay.d0, ax.d1, ay.d1});
+    // A partial source that is not the destination is read row by row straight from its bits.
+    std::vector<uint32_t> converted;
+    int convertedRow = INT32_MIN, convX = 0;
     if (td.surface == ts.surface) {
         int sx0, sx1, sy0, sy1;
         srcRange(ax, sx0, sx1);
         srcRange(ay, sy0, sy1);
+        ts.Need(RECT{sx0, sy0, sx1, sy1});
         snapX = sx0;
         snapY = sy0;
         snapW = sx1 - sx0;
         snapshot.resize(size_t(snapW) * size_t(sy1 - sy0));
         for (int y = sy0; y < sy1; ++y)
             std::memcpy(snapshot.data() + size_t(y - sy0) * size_t(snapW), ts.Px(sx0, y), size_t(snapW) * 4);
+    } else if (ts.partial) {
+        int sx1;
+        srcRange(ax, convX, sx1);
+        converted.resize(size_t(sx1 - convX));
     }
     auto srcRow = [&](int sy) -> const uint32_t* {
         if (!snapshot.empty())
             return snapshot.data() + size_t(sy - snapY) * size_t(snapW) - snapX;
+        if (!converted.empty()) {
+            if (sy != convertedRow) {
+                ts.bitmap->ReadRow(sy, convX, convX + int(converted.size()), converted.data());
+                convertedRow = sy;
+            }
+            return converted.data() - convX;
+        }
         return ts.Px(0, sy);
     };
     std::vector<uint32_t> row;
@@ -395,7 +414,7 @@ bool Geometry(Target& td, Target& ts, int x, int y, int w, int h, int sx, int sy
 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     rop &= 0x00FFFFFF;
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return FALSE;
     if (UsesSource(rop))
@@ -405,6 +424,7 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     Normalise(x, w);
     Normalise(y, h);
     RECT dr{x + t.offset.x, y + t.offset.y, x + t.offset.x + w, y + t.offset.y + h};
+    t.Need(dr);
     uint8_t code = uint8_t(rop >> 16);
     Paint p = PaintOf(t, t.dc->state.brush);
     std::vector<uint32_t> prow;
@@ -432,8 +452,8 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
     rop &= 0x00FFFFFF;
     if (!UsesSource(rop))
         return PatBlt(dest, x, y, w, h, rop);
-    Target td(dest);
-    Target ts(src);
+    Target td(dest, Target::Partial);
+    Target ts(src, Target::Partial);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
     if (!td.Ok())
@@ -468,8 +488,8 @@ BOOL WINAPI MaskBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int s
     DWORD fore = rop & 0x00FFFFFF, back = (rop >> 8) & 0x00FF0000;
     if (!UsesSource(fore) && !UsesSource(back))
         src = dest;
-    Target td(dest);
-    Target ts(src);
+    Target td(dest, Target::Partial);
+    Target ts(src, Target::Partial);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
     Bitmap* m = BitmapOf(mask);
@@ -496,8 +516,8 @@ BOOL WINAPI AlphaBlend(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
                        BLENDFUNCTION blend) {
     if (blend.BlendOp != AC_SRC_OVER || w < 0 || h < 0 || sw < 0 || sh < 0)
         return FALSE;
-    Target td(dest);
-    Target ts(src);
+    Target td(dest, Target::Partial);
+    Target ts(src, Target::Partial);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
     // The source rectangle must lie inside the source surface.
@@ -524,8 +544,8 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx
                            UINT key) {
     if (w < 0 || h < 0 || sw < 0 || sh < 0)
         return FALSE;
-    Target td(dest);
-    Target ts(src);
+    Target td(dest, Target::Partial);
+    Target ts(src, Target::Partial);
     if (!td.dc || !ts.dc || !ts.surface)
         return FALSE;
     if (!td.Ok() || w == 0 || h == 0 || sw == 0 || sh == 0)

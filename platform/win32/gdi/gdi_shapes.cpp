@@ -355,7 +355,7 @@ BOOL WINAPI Chord(HDC dc, int l, int t, int r, int b, int x1, int y1, int x2, in
 int WINAPI FillRect(HDC dc, const RECT* r, HBRUSH brush) {
     if (!r)
         return FALSE;
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return FALSE;
     if (!t.Ok())
@@ -368,7 +368,7 @@ int WINAPI FillRect(HDC dc, const RECT* r, HBRUSH brush) {
 int WINAPI FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
     if (!r)
         return FALSE;
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return FALSE;
     if (!t.Ok() || r->left >= r->right || r->top >= r->bottom)
@@ -382,7 +382,7 @@ int WINAPI FrameRect(HDC dc, const RECT* r, HBRUSH brush) {
 BOOL WINAPI InvertRect(HDC dc, const RECT* r) {
     if (!r)
         return FALSE;
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return FALSE;
     if (!t.Ok())
@@ -415,7 +415,7 @@ BOOL WINAPI DrawFocusRect(HDC dc, const RECT* r) {
 }
 
 BOOL WINAPI FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
-    Target t(dc);
+    Target t(dc, Target::Partial);
     Region* r = RegionOf(rgn);
     if (!t.dc || !r)
         return FALSE;

@@ -135,6 +135,7 @@ void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int e
     if (e == 0) {
         int x0 = int(std::lround(ox)), y0 = int(std::lround(oy));
         RECT box{x0 + bx0, y0 + by0, x0 + bx1, y0 + by1};
+        t.Need(box);
         for (const RECT& c : t.clip.Rects()) {
             RECT r{std::max(box.left, c.left), std::max(box.top, c.top), std::min(box.right, c.right),
                    std::min(box.bottom, c.bottom)};
@@ -180,6 +181,7 @@ void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int e
         }
     RECT box{LONG(std::floor(*std::min_element(xs, xs + 4))), LONG(std::floor(*std::min_element(ys, ys + 4))),
              LONG(std::ceil(*std::max_element(xs, xs + 4))), LONG(std::ceil(*std::max_element(ys, ys + 4)))};
+    t.Need(box);
     for (const RECT& c : t.clip.Rects()) {
         RECT r{std::max(box.left, c.left), std::max(box.top, c.top), std::min(box.right, c.right),
                std::min(box.bottom, c.bottom)};
@@ -223,7 +225,7 @@ Run SimpleRun(FontImpl& f, const std::u32string& s, const INT* dx, int extra) {
 
 BOOL ExtTextOutCore(HDC dc, int x, int y, UINT options, const RECT* rect, const std::u32string& s,
                     const INT* dx) {
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return FALSE;
     DCState& st = t.dc->state;
@@ -426,7 +428,7 @@ int DrawTextCore(HDC dc, const std::u32string& input, LPRECT rect, UINT fmt, LPD
                  std::u32string* modified) {
     if (!rect)
         return 0;
-    Target t(dc);
+    Target t(dc, Target::Partial);
     if (!t.dc)
         return 0;
     FontImpl* f = FontOfDC(t.dc);
