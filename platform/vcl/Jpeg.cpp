@@ -1,9 +1,17 @@
 #include "platform/vcl/Jpeg.h"
 
+#include "platform/rtl/Paths.h"
+
+#include <sys/stat.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
 
 // clang-format off
 #include <jpeglib.h>
@@ -48,22 +56,60 @@ void InstallErrors(ErrorManager& err) {
 // Images larger than this are refused rather than decoded into memory.
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
+} // namespace
+
+// The decoding options, the file identity and the cache entry are named in Jpeg.h's member.
 struct DecodeOptions {
     bool headerOnly = false;
     int scaleDenom = 1;
     bool grayscale = false;
     bool fast = false;
     bool smoothing = true;
+    bool operator==(const DecodeOptions&) const = default;
 };
+
+namespace {
+
+// Where the decoded rows go: called once the output size is known, it gives the place of row y
+// (width * 3 bytes, B, G, R), or null to stop.
+using RowSink = std::function<uint8_t*(int width, int height, int y)>;
 
 struct Decoded {
     int imageWidth = 0, imageHeight = 0;
     int width = 0, height = 0;
-    std::vector<uint8_t> bgr; // top-down rows of width*3 bytes
 };
 
-// 0 on success, else the library's message number.
-int Decode(const uint8_t* data, size_t size, const DecodeOptions& opt, Decoded* out) {
+// In place: row of w grey bytes, or of B, G, R bytes when `colour`, to B, G, R grey. Backwards, so
+// the grey bytes are read before the wider output reaches them.
+void GreyRow(uint8_t* row, int w, bool colour) {
+    if (colour) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = row + x * 3;
+            auto v = uint8_t((p[2] * 77 + p[1] * 151 + p[0] * 28) >> 8);
+            p[0] = p[1] = p[2] = v;
+        }
+        return;
+    }
+    for (int x = w - 1; x >= 0; --x)
+        row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = row[x];
+}
+
+// Adobe writes CMYK inverted: each channel already holds 255 - ink.
+void CmykRow(const JSAMPLE* s, uint8_t* d, int w, bool grey) {
+    for (int x = 0; x < w; ++x, s += 4, d += 3) {
+        int k = s[3];
+        int r = s[0] * k / 255, g = s[1] * k / 255, b = s[2] * k / 255;
+        if (grey)
+            r = g = b = (r * 77 + g * 151 + b * 28) >> 8;
+        d[0] = uint8_t(b);
+        d[1] = uint8_t(g);
+        d[2] = uint8_t(r);
+    }
+}
+
+// 0 on success, else the library's message number. Colour images decode straight into the sink's rows;
+// only CMYK needs a row of its own.
+int Decode(const uint8_t* data, size_t size, const DecodeOptions& opt, Decoded* out, const RowSink& sink) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     InstallErrors(err);
@@ -86,55 +132,130 @@ int Decode(const uint8_t* data, size_t size, const DecodeOptions& opt, Decoded* 
     cinfo.scale_num = 1;
     cinfo.scale_denom = unsigned(opt.scaleDenom);
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-    if (cmyk)
-        cinfo.out_color_space = JCS_CMYK;
-    else
-        cinfo.out_color_space = opt.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+    bool grey = cinfo.num_components == 1;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     if (opt.fast) {
         cinfo.dct_method = JDCT_IFAST;
         cinfo.do_fancy_upsampling = FALSE;
     }
     cinfo.do_block_smoothing = opt.smoothing ? TRUE : FALSE;
     jpeg_start_decompress(&cinfo);
-    int w = int(cinfo.output_width), h = int(cinfo.output_height), n = cinfo.output_components;
+    int w = int(cinfo.output_width), h = int(cinfo.output_height);
     out->width = w;
     out->height = h;
-    out->bgr.assign(size_t(w) * size_t(h) * 3, 0);
-    JSAMPARRAY row =
-        (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(w * n), 1);
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                           JPOOL_IMAGE, JDIMENSION(w * 4), 1)
+                              : nullptr;
     while (cinfo.output_scanline < cinfo.output_height) {
         int y = int(cinfo.output_scanline);
-        if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
+        uint8_t* d = sink(w, h, y);
+        if (!d)
             break;
-        const JSAMPLE* s = row[0];
-        uint8_t* d = out->bgr.data() + size_t(y) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x, d += 3) {
-            int r, g, b;
-            if (n == 1) {
-                r = g = b = s[x];
-            } else if (n == 4) {
-                // Adobe writes CMYK inverted: each channel already holds 255 - ink.
-                int k = s[x * 4 + 3];
-                r = s[x * 4] * k / 255;
-                g = s[x * 4 + 1] * k / 255;
-                b = s[x * 4 + 2] * k / 255;
-            } else {
-                r = s[x * 3];
-                g = s[x * 3 + 1];
-                b = s[x * 3 + 2];
-            }
-            if (opt.grayscale && n != 1) {
-                int v = (r * 77 + g * 151 + b * 28) >> 8;
-                r = g = b = v;
-            }
-            d[0] = uint8_t(b);
-            d[1] = uint8_t(g);
-            d[2] = uint8_t(r);
-        }
+        JSAMPROW row = cmyk ? cmykRow[0] : d;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            break;
+        if (cmyk)
+            CmykRow(cmykRow[0], d, w, opt.grayscale);
+        else if (grey || opt.grayscale)
+            GreyRow(d, w, !grey);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return 0;
+}
+
+// ---- the cache of pictures loaded from files ----
+// The program loads the same background every time a panel opens; an unchanged file (same path, size,
+// modification time and file) is answered from here without reading or decoding it again.
+
+} // namespace
+
+struct FileKey {
+    std::string path;
+    uint64_t device = 0, inode = 0;
+    int64_t size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const FileKey&) const = default;
+};
+
+struct JpegCacheEntry {
+    FileKey key;
+    std::vector<uint8_t> data; // the file's bytes
+    int imageWidth = 0, imageHeight = 0;
+    // The last decoding of it: bottom-up rows of `stride` bytes, as a 24-bit section holds them.
+    DecodeOptions options;
+    int width = 0, height = 0, stride = 0;
+    std::vector<uint8_t> rows;
+    size_t Bytes() const { return data.size() + rows.size(); }
+};
+
+namespace {
+
+class PictureCache {
+public:
+    static PictureCache& Instance() {
+        static PictureCache cache;
+        return cache;
+    }
+    std::shared_ptr<const JpegCacheEntry> Find(const FileKey& key) {
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if ((*it)->key == key) {
+                auto e = *it;
+                entries_.erase(it);
+                entries_.insert(entries_.begin(), e); // most recent first
+                return e;
+            }
+        return nullptr;
+    }
+    void Put(std::shared_ptr<const JpegCacheEntry> e) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [&](const auto& x) { return x->key == e->key; });
+        if (e->Bytes() > kMaxBytes)
+            return;
+        entries_.insert(entries_.begin(), std::move(e));
+        size_t total = 0;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            total += entries_[i]->Bytes();
+            if (i >= kMaxEntries || total > kMaxBytes) {
+                entries_.resize(i);
+                break;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 4;
+    static constexpr size_t kMaxBytes = size_t(32) << 20;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<const JpegCacheEntry>> entries_;
+};
+
+std::optional<FileKey> KeyOf(int fd, const std::string& native) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileKey{native,
+                   uint64_t(st.st_dev),
+                   uint64_t(st.st_ino),
+                   int64_t(st.st_size),
+                   int64_t(st.st_mtim.tv_sec),
+                   int64_t(st.st_mtim.tv_nsec)};
+}
+
+// A bottom-up 24-bit DIB section, the layout TBitmap keeps; its bits come cleared.
+HBITMAP NewSection24(int w, int h, uint8_t** bits, int* stride) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    *bits = static_cast<uint8_t*>(p);
+    *stride = (w * 3 + 3) & ~3;
+    return section;
 }
 
 struct EncodeInput {
@@ -274,12 +395,13 @@ void TJPEGImage::SetData(std::vector<uint8_t> Data) {
     DecodeOptions opt;
     opt.headerOnly = true;
     if (!Data.empty()) {
-        int code = Decode(Data.data(), Data.size(), opt, &header);
+        int code = Decode(Data.data(), Data.size(), opt, &header, nullptr);
         if (code != 0)
             RaiseJpeg(code);
     }
     data_ = std::move(Data);
     bitmap_.reset();
+    cached_.reset();
     imageWidth_ = header.imageWidth;
     imageHeight_ = header.imageHeight;
     Changed(this);
@@ -293,18 +415,77 @@ void TJPEGImage::DIBNeeded() {
     opt.grayscale = grayscale_;
     opt.fast = performance_ == jpBestSpeed;
     opt.smoothing = smoothing_;
-    Decoded d;
-    int code = Decode(data_.data(), data_.size(), opt, &d);
-    if (code != 0)
-        RaiseJpeg(code);
     auto bmp = std::make_unique<TBitmap>();
-    bmp->SetPixelFormat(pf24bit);
-    bmp->SetSize(d.width, d.height);
-    for (int y = 0; y < d.height; ++y)
-        std::memcpy(bmp->ScanLine(y), d.bgr.data() + size_t(y) * size_t(d.width) * 3, size_t(d.width) * 3);
+    uint8_t* bits = nullptr;
+    int stride = 0;
+    HBITMAP section = nullptr;
+    if (cached_ && cached_->options == opt && !cached_->rows.empty()) {
+        section = NewSection24(cached_->width, cached_->height, &bits, &stride);
+        if (!section)
+            throw EOutOfResources("Out of system resources");
+        std::memcpy(bits, cached_->rows.data(), cached_->rows.size());
+        bmp->SetHandle(section);
+    } else {
+        int height = 0;
+        RowSink sink = [&](int w, int h, int y) -> uint8_t* {
+            if (!section) {
+                height = h;
+                section = NewSection24(w, h, &bits, &stride);
+                if (!section)
+                    return nullptr;
+            }
+            return bits + size_t(height - 1 - y) * size_t(stride);
+        };
+        Decoded d;
+        int code = Decode(data_.data(), data_.size(), opt, &d, sink);
+        if (code != 0 || !section) {
+            if (section)
+                DeleteObject(section);
+            if (code != 0)
+                RaiseJpeg(code);
+            throw EOutOfResources("Out of system resources");
+        }
+        bmp->SetHandle(section);
+        if (cached_) {
+            auto entry = std::make_shared<JpegCacheEntry>(*cached_);
+            entry->options = opt;
+            entry->width = d.width;
+            entry->height = d.height;
+            entry->stride = stride;
+            entry->rows.assign(bits, bits + size_t(stride) * size_t(d.height));
+            PictureCache::Instance().Put(entry);
+            cached_ = entry;
+        }
+    }
     if (pixelFormat_ == jf8Bit)
         bmp->SetPixelFormat(pf8bit);
     bitmap_ = std::move(bmp);
+}
+
+void TJPEGImage::LoadFromFile(const AnsiString& FileName) {
+    TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+    std::optional<FileKey> key = KeyOf(stream.Handle(), platform::paths::ToNative(FileName));
+    if (key) {
+        if (auto hit = PictureCache::Instance().Find(*key)) {
+            data_ = hit->data;
+            bitmap_.reset();
+            imageWidth_ = hit->imageWidth;
+            imageHeight_ = hit->imageHeight;
+            cached_ = std::move(hit);
+            Changed(this);
+            return;
+        }
+    }
+    LoadFromStream(stream);
+    if (key) {
+        auto entry = std::make_shared<JpegCacheEntry>();
+        entry->key = *key;
+        entry->data = data_;
+        entry->imageWidth = imageWidth_;
+        entry->imageHeight = imageHeight_;
+        PictureCache::Instance().Put(entry);
+        cached_ = std::move(entry);
+    }
 }
 
 void TJPEGImage::Compress() {
@@ -337,6 +518,7 @@ void TJPEGImage::Compress() {
     if (code != 0)
         RaiseJpeg(code);
     data_ = std::move(out);
+    cached_.reset();
     imageWidth_ = w;
     imageHeight_ = h;
 }
@@ -347,6 +529,7 @@ void TJPEGImage::JPEGNeeded() {
 }
 
 void TJPEGImage::Assign(TPersistent* Source) {
+    cached_.reset();
     if (Source == nullptr) {
         data_.clear();
         bitmap_.reset();

@@ -14,6 +14,8 @@ namespace vcl {
 
 VCL_DECLARE_EXCEPTION(EJPEG, EInvalidGraphic);
 
+struct JpegCacheEntry;
+
 VCL_ENUM(TJPEGPerformance, jpBestQuality, jpBestSpeed)
 VCL_ENUM(TJPEGScale, jsFullSize, jsHalf, jsQuarter, jsEighth)
 VCL_ENUM(TJPEGPixelFormat, jf24Bit, jf8Bit)
@@ -61,6 +63,9 @@ public:
     void Assign(TPersistent* Source) override;
     // Reads the rest of the stream; the header is checked at once.
     void LoadFromStream(TStream& Stream) override;
+    // An unchanged file loaded again (same path, size and modification time) is answered from a small
+    // cache of the bytes and the last decoding, without reading or decoding it again.
+    void LoadFromFile(const AnsiString& FileName) override;
     void SaveToStream(TStream& Stream) override;
     void ReadData(TStream& Stream) override;
     void WriteData(TStream& Stream) override;
@@ -77,7 +82,8 @@ private:
 
     std::vector<uint8_t> data_;
     std::unique_ptr<TBitmap> bitmap_;
-    int imageWidth_ = 0; // of the compressed image, unscaled
+    std::shared_ptr<const JpegCacheEntry> cached_; // data_ came from this unchanged file
+    int imageWidth_ = 0;                           // of the compressed image, unscaled
     int imageHeight_ = 0;
     int quality_ = 90;
     bool grayscale_ = false;
