@@ -1,8 +1,14 @@
 // The row kernels of the raster operations: plain loops over 32-bit pixels, written for the compiler to
-// vectorise, and checked against per-pixel definitions in the tests.
+// vectorise, and checked against per-pixel definitions in the tests. The blends have SSE2 versions in
+// 16-bit lanes (the x86-64 baseline) that give the same bytes as their scalar twins; fills are also built
+// for AVX2 and chosen at run time.
 #include "platform/win32/gdi/gdi_private.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // GCC vectorises these loops only from -O3; the release build is -O2.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -16,6 +22,9 @@ void RowCopy(uint32_t* d, const uint32_t* s, int n) {
         std::memmove(d, s, size_t(n) * 4);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void RowFill(uint32_t* __restrict d, uint32_t v, int n) {
     for (int i = 0; i < n; ++i)
         d[i] = v;
@@ -126,7 +135,7 @@ inline uint32_t Div255(uint32_t x) {
 }
 } // namespace
 
-void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
+void RowAlphaPremulScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
     if (k == 255) {
         // The usual case: the source as it is over the destination.
         for (int i = 0; i < n; ++i) {
@@ -159,7 +168,7 @@ void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
     }
 }
 
-void RowAlphaConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
+void RowAlphaConstScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
     const uint32_t kk = uint32_t(k), inv = 255 - kk;
     for (int i = 0; i < n; ++i) {
         uint32_t sp = s[i], dp = d[i];
@@ -170,6 +179,95 @@ void RowAlphaConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, 
         d[i] = b | g << 8 | r << 16 | a << 24;
     }
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// x / 255 rounded to nearest in 16-bit lanes, exact for x <= 255 * 255 (x + 128 and the sum below stay
+// under 2^16), as Div255.
+inline __m128i Div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Each pixel's alpha byte in all four of its bytes.
+inline __m128i SpreadAlpha(__m128i p) {
+    __m128i a = _mm_srli_epi32(p, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+    return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+}
+
+// s + d * (255 - alpha of s) / 255 per byte, saturated; s holds bytes (premultiplied).
+inline __m128i Over(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i inv = _mm_xor_si128(SpreadAlpha(s), _mm_set1_epi8(char(0xFF)));
+    __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(inv, zero)));
+    __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(inv, zero)));
+    return _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
+}
+
+// Bytes times k / 255, rounded (k <= 255).
+inline __m128i Scale(__m128i p, __m128i k16) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), k16));
+    __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), k16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i Load(const uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void Store(uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+} // namespace
+
+void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
+    int i = 0;
+    if (k == 255) {
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        for (; i + 4 <= n; i += 4) {
+            __m128i sp = Load(s + i);
+            // Clear pixels leave the destination as it is; opaque ones replace it.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, _mm_setzero_si128())) == 0xFFFF)
+                continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque)) == 0xFFFF) {
+                Store(d + i, sp);
+                continue;
+            }
+            Store(d + i, Over(sp, Load(d + i)));
+        }
+    } else {
+        const __m128i k16 = _mm_set1_epi16(short(k));
+        for (; i + 4 <= n; i += 4)
+            Store(d + i, Over(Scale(Load(s + i), k16), Load(d + i)));
+    }
+    RowAlphaPremulScalar(d + i, s + i, n - i, k);
+}
+
+void RowAlphaConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
+    const __m128i zero = _mm_setzero_si128(), k16 = _mm_set1_epi16(short(k)),
+                  inv16 = _mm_set1_epi16(short(255 - k));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i sp = Load(s + i), dp = Load(d + i);
+        __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sp, zero), k16),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), inv16)));
+        __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sp, zero), k16),
+                                            _mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), inv16)));
+        Store(d + i, _mm_packus_epi16(lo, hi));
+    }
+    RowAlphaConstScalar(d + i, s + i, n - i, k);
+}
+#else
+void RowAlphaPremul(uint32_t* d, const uint32_t* s, int n, int k) {
+    RowAlphaPremulScalar(d, s, n, k);
+}
+void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int k) {
+    RowAlphaConstScalar(d, s, n, k);
+}
+#endif
 
 void RowKeyed(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t key) {
     for (int i = 0; i < n; ++i)

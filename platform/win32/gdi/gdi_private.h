@@ -232,6 +232,9 @@ void RowFill(uint32_t* d, uint32_t v, int n);
 void RowRop3(uint8_t code, uint32_t* d, const uint32_t* s, const uint32_t* p, int n);
 void RowAlphaPremul(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int constAlpha);
+// The plain loops the vector blends must match byte for byte.
+void RowAlphaPremulScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
+void RowAlphaConstScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 void RowKeyed(uint32_t* d, const uint32_t* s, int n, uint32_t key); // copies pixels whose RGB is not key
 
 // One axis of a block transfer: which destination pixels (surface coordinates) are drawn, and which

@@ -436,6 +436,12 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         int n = r.right - r.left;
+        if (code == 0xF0 && !p.none && p.Solid()) { // solid PATCOPY: a fill
+            for (int yy = r.top; yy < r.bottom; ++yy)
+                RowFill(t.Px(r.left, yy), p.solid, n);
+            t.Touch(r);
+            continue;
+        }
         prow.resize(size_t(n));
         for (int yy = r.top; yy < r.bottom; ++yy) {
             if (UsesPattern(rop))

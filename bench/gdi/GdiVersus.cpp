@@ -1,0 +1,331 @@
+// GDI against reference code, measured side by side: each benchmark times its operation and a reference
+// doing the same work in alternate samples (A, B, A, B ...) and reports the median of the per-pair ratios
+// ("ratio" = ours / reference), so load from other processes falls on both alike. Each runs once (one
+// iteration) made of FERRINAX_BENCH_PAIRS pairs (31 by default) of samples of about a millisecond each.
+#include "platform/vcl/Jpeg.h"
+#include "platform/win32/win32.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Pairs() {
+    const char* v = std::getenv("FERRINAX_BENCH_PAIRS");
+    int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 31;
+}
+
+template <class F> double Seconds(F& f, int64_t times) {
+    auto start = Clock::now();
+    for (int64_t i = 0; i < times; ++i) {
+        f();
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class A, class B> void Versus(benchmark::State& state, A ours, B reference) {
+    // Repetitions per sample so that the slower side takes about a millisecond.
+    ours();
+    reference();
+    double one = std::max(Seconds(ours, 1), Seconds(reference, 1));
+    int64_t times = std::clamp<int64_t>(int64_t(1e-3 / std::max(one, 1e-9)), 1, 100000);
+    std::vector<double> ratios, mine, theirs;
+    for (auto _ : state) {
+        for (int i = 0, n = Pairs(); i < n; ++i) {
+            double a = Seconds(ours, times), b = Seconds(reference, times);
+            ratios.push_back(a / b);
+            mine.push_back(a / double(times));
+            theirs.push_back(b / double(times));
+        }
+    }
+    state.counters["ratio"] = Median(ratios);
+    state.counters["ours_us"] = Median(mine) * 1e6;
+    state.counters["ref_us"] = Median(theirs) * 1e6;
+}
+
+uint32_t Next(uint32_t& v) {
+    v = v * 1664525u + 1013904223u;
+    return v;
+}
+
+// A DIB section of any bit depth selected into a memory DC, random pixels (premultiplied at 32 bits).
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bmp = nullptr;
+    uint8_t* bits = nullptr;
+    int w, h, bpp, stride;
+    Dib(int width, int height, int bitsPerPixel, uint32_t seed)
+        : w(width), h(height), bpp(bitsPerPixel), stride((width * bitsPerPixel + 31) / 32 * 4) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, WORD(bpp), BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<uint8_t*>(p);
+        dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, bmp);
+        uint32_t v = seed;
+        if (bpp != 32) {
+            for (size_t i = 0; i < size_t(stride) * size_t(h); ++i)
+                bits[i] = uint8_t(Next(v) >> 24);
+            return;
+        }
+        auto* px = reinterpret_cast<uint32_t*>(bits);
+        for (int i = 0; i < w * h; ++i) {
+            uint32_t r = Next(v), a = r >> 24;
+            px[i] = a << 24 | ((r & 0xFF) * a / 255) | (((r >> 8) & 0xFF) * a / 255) << 8 |
+                    (((r >> 16) & 0xFF) * a / 255) << 16;
+        }
+    }
+    ~Dib() {
+        DeleteDC(dc);
+        DeleteObject(bmp);
+    }
+    uint32_t* Px() const { return reinterpret_cast<uint32_t*>(bits); }
+    // The same pixels seen by pixman.
+    pixman_image_t* Pixman(pixman_format_code_t format) const {
+        return pixman_image_create_bits(format, w, h, reinterpret_cast<uint32_t*>(bits), stride);
+    }
+};
+
+constexpr int kW = 733, kH = 549;
+
+// A disc of opaque premultiplied pixels with a soft rim, clear outside: the skin's usual picture.
+void Disc(Dib& d) {
+    double cx = d.w / 2.0, cy = d.h / 2.0, r = std::min(d.w, d.h) / 2.0 - 2;
+    uint32_t v = 11;
+    for (int y = 0; y < d.h; ++y)
+        for (int x = 0; x < d.w; ++x) {
+            double dist = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            double cover = std::clamp(r - dist, 0.0, 1.0);
+            auto a = uint32_t(std::lround(cover * 255));
+            uint32_t c = Next(v);
+            d.Px()[size_t(y) * size_t(d.w) + size_t(x)] = a << 24 | ((c & 0xFF) * a / 255) |
+                                                          (((c >> 8) & 0xFF) * a / 255) << 8 |
+                                                          (((c >> 16) & 0xFF) * a / 255) << 16;
+        }
+}
+
+void BM_BitBlt32_vs_memcpy(benchmark::State& state) {
+    Dib src(kW, kH, 32, 1), dst(kW, kH, 32, 2);
+    std::vector<uint8_t> a(size_t(kW) * kH * 4, 1), b(a.size());
+    Versus(
+        state, [&] { BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY); },
+        [&] { std::memcpy(b.data(), a.data(), a.size()); });
+}
+
+void BM_BitBltFrom24_vs_pixman(benchmark::State& state) {
+    Dib src(kW, kH, 24, 1), dst(kW, kH, 32, 2);
+    pixman_image_t* ps = src.Pixman(PIXMAN_r8g8b8);
+    pixman_image_t* pd = dst.Pixman(PIXMAN_a8r8g8b8);
+    Versus(
+        state, [&] { BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, SRCCOPY); },
+        [&] { pixman_image_composite32(PIXMAN_OP_SRC, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+}
+
+// 32 x 32 inside a 24-bit 733 x 549 bitmap against the same on a 24-bit 32 x 32 bitmap.
+void BM_Small24_BitBltFrom(benchmark::State& state) {
+    Dib big(kW, kH, 24, 1), small(32, 32, 24, 1), dst(32, 32, 32, 2);
+    Versus(
+        state, [&] { BitBlt(dst.dc, 0, 0, 32, 32, big.dc, 350, 250, SRCCOPY); },
+        [&] { BitBlt(dst.dc, 0, 0, 32, 32, small.dc, 0, 0, SRCCOPY); });
+}
+
+void BM_Small24_BitBltInto(benchmark::State& state) {
+    Dib big(kW, kH, 24, 1), small(32, 32, 24, 1), src(32, 32, 32, 2);
+    Versus(
+        state, [&] { BitBlt(big.dc, 350, 250, 32, 32, src.dc, 0, 0, SRCCOPY); },
+        [&] { BitBlt(small.dc, 0, 0, 32, 32, src.dc, 0, 0, SRCCOPY); });
+}
+
+void BM_Small24_FillRect(benchmark::State& state) {
+    Dib big(kW, kH, 24, 1), small(32, 32, 24, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    RECT inBig{350, 250, 382, 282}, inSmall{0, 0, 32, 32};
+    Versus(
+        state, [&] { FillRect(big.dc, &inBig, brush); }, [&] { FillRect(small.dc, &inSmall, brush); });
+    DeleteObject(brush);
+}
+
+void BM_FillRect_vs_memset(benchmark::State& state) {
+    Dib dst(kW, kH, 32, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    RECT r{0, 0, kW, kH};
+    std::vector<uint8_t> b(size_t(kW) * kH * 4);
+    Versus(
+        state, [&] { FillRect(dst.dc, &r, brush); }, [&] { std::memset(b.data(), 0x5A, b.size()); });
+    DeleteObject(brush);
+}
+
+void BM_PatBltSolid_vs_memset(benchmark::State& state) {
+    Dib dst(kW, kH, 32, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    SelectObject(dst.dc, brush);
+    std::vector<uint8_t> b(size_t(kW) * kH * 4);
+    Versus(
+        state, [&] { PatBlt(dst.dc, 0, 0, kW, kH, PATCOPY); },
+        [&] { std::memset(b.data(), 0x5A, b.size()); });
+    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+}
+
+// Per-pixel alpha: random pixels (state.range(0) == 0) or a disc (1), both against pixman's OVER.
+void BM_AlphaBlendPerPixel_vs_pixman(benchmark::State& state) {
+    Dib src(kW, kH, 32, 3), dst(kW, kH, 32, 4);
+    if (state.range(0))
+        Disc(src);
+    pixman_image_t* ps = src.Pixman(PIXMAN_a8r8g8b8);
+    pixman_image_t* pd = dst.Pixman(PIXMAN_a8r8g8b8);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    Versus(
+        state, [&] { AlphaBlend(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, bf); },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pd, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+}
+
+void BM_AlphaBlendConstant_vs_pixman(benchmark::State& state) {
+    Dib src(kW, kH, 32, 5), dst(kW, kH, 32, 6);
+    pixman_image_t* ps = src.Pixman(PIXMAN_x8r8g8b8);
+    pixman_image_t* pd = dst.Pixman(PIXMAN_a8r8g8b8);
+    pixman_color_t half{0, 0, 0, 0x8080};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&half);
+    BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
+    Versus(
+        state, [&] { AlphaBlend(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, kW, kH, bf); },
+        [&] { pixman_image_composite32(PIXMAN_OP_OVER, ps, mask, pd, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(mask);
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+}
+
+// 32 x 32 inside the main form's surface against copying (filling) its 32 rows of 128 bytes.
+void BM_Small32_BitBlt_vs_rows(benchmark::State& state) {
+    Dib src(kW, kH, 32, 1), dst(kW, kH, 32, 2);
+    Versus(
+        state, [&] { BitBlt(dst.dc, 300, 200, 32, 32, src.dc, 100, 100, SRCCOPY); },
+        [&] {
+            for (int y = 0; y < 32; ++y)
+                std::memcpy(dst.Px() + size_t(200 + y) * kW + 300, src.Px() + size_t(100 + y) * kW + 100,
+                            128);
+        });
+}
+
+void BM_Small32_FillRect_vs_rows(benchmark::State& state) {
+    Dib dst(kW, kH, 32, 1);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    RECT r{300, 200, 332, 232};
+    Versus(
+        state, [&] { FillRect(dst.dc, &r, brush); },
+        [&] {
+            for (int y = 0; y < 32; ++y)
+                std::memset(dst.Px() + size_t(200 + y) * kW + 300, 0x5A, 128);
+        });
+    DeleteObject(brush);
+}
+
+// A smooth picture with some detail, compressed at quality 85, as the program's backgrounds are.
+std::vector<uint8_t> MakeJpeg(int w, int h) {
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    uint32_t v = 5;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            p[0] = uint8_t(x * 255 / w);
+            p[1] = uint8_t(y * 255 / h);
+            p[2] = uint8_t(128 + (Next(v) >> 29));
+        }
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = rgb.data() + size_t(c.next_scanline) * size_t(w) * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::vector<uint8_t> file(out, out + size);
+    std::free(out);
+    return file;
+}
+
+void BM_JpegLoad_vs_libjpeg(benchmark::State& state) {
+    int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<uint8_t> file = MakeJpeg(w, h);
+    vcl::TMemoryStream stream;
+    stream.Write(file.data(), int32_t(file.size()));
+    std::vector<uint8_t> bgr(size_t(w) * size_t(h) * 3);
+    Versus(
+        state,
+        [&] {
+            vcl::TJPEGImage jpeg;
+            stream.Seek(0, 0);
+            jpeg.LoadFromStream(stream);
+            jpeg.DIBNeeded();
+        },
+        [&] {
+            jpeg_decompress_struct d{};
+            jpeg_error_mgr err{};
+            d.err = jpeg_std_error(&err);
+            jpeg_create_decompress(&d);
+            jpeg_mem_src(&d, file.data(), file.size());
+            jpeg_read_header(&d, TRUE);
+            d.out_color_space = JCS_EXT_BGR;
+            jpeg_start_decompress(&d);
+            while (d.output_scanline < d.output_height) {
+                JSAMPROW row = bgr.data() + size_t(d.output_scanline) * size_t(w) * 3;
+                jpeg_read_scanlines(&d, &row, 1);
+            }
+            jpeg_finish_decompress(&d);
+            jpeg_destroy_decompress(&d);
+        });
+}
+
+} // namespace
+
+BENCHMARK(BM_BitBlt32_vs_memcpy)->Iterations(1);
+BENCHMARK(BM_BitBltFrom24_vs_pixman)->Iterations(1);
+BENCHMARK(BM_Small24_BitBltFrom)->Iterations(1);
+BENCHMARK(BM_Small24_BitBltInto)->Iterations(1);
+BENCHMARK(BM_Small24_FillRect)->Iterations(1);
+BENCHMARK(BM_FillRect_vs_memset)->Iterations(1);
+BENCHMARK(BM_PatBltSolid_vs_memset)->Iterations(1);
+BENCHMARK(BM_AlphaBlendPerPixel_vs_pixman)->ArgName("disc")->Arg(0)->Arg(1)->Iterations(1);
+BENCHMARK(BM_AlphaBlendConstant_vs_pixman)->Iterations(1);
+BENCHMARK(BM_Small32_BitBlt_vs_rows)->Iterations(1);
+BENCHMARK(BM_Small32_FillRect_vs_rows)->Iterations(1);
+BENCHMARK(BM_JpegLoad_vs_libjpeg)->ArgNames({"w", "h"})->Args({733, 549})->Args({1920, 1080})->Iterations(1);
