@@ -114,7 +114,7 @@ int SelectClipRegionCopy(DC* d, const Region& region) {
 
 Target::Target(HDC h, Scope scope) {
     TableLock().lock();
-    dc = DCOf(h);
+    dc = AsHeld<DC>(h, Kind::DC);
     if (!dc)
         return;
     Region area;
@@ -124,7 +124,7 @@ Target::Target(HDC h, Scope scope) {
             return;
         area = dc->visible.Intersect(Region(RECT{0, 0, surface->width, surface->height}));
     } else {
-        bitmap = BitmapOf(dc->state.bitmap);
+        bitmap = AsHeld<Bitmap>(dc->state.bitmap, Kind::Bitmap);
         if (!bitmap)
             return;
         partial = scope == Partial && !bitmap->Direct();

@@ -183,11 +183,10 @@ void RowAlphaConstScalar(uint32_t* __restrict d, const uint32_t* __restrict s, i
 #if defined(__SSE2__)
 namespace {
 
-// x / 255 rounded to nearest in 16-bit lanes, exact for x <= 255 * 255 (x + 128 and the sum below stay
-// under 2^16), as Div255.
+// x / 255 rounded to nearest in 16-bit lanes, exact for x <= 255 * 255: with t = x + 128 (below 2^16),
+// (t * 257) >> 16 equals Div255's (t + (t >> 8)) >> 8.
 inline __m128i Div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 // Each pixel's alpha byte in all four of its bytes.

@@ -51,6 +51,12 @@ Object* Lookup(HGDIOBJ h) {
     if (!h)
         return nullptr;
     std::lock_guard lock(TableLock());
+    return LookupHeld(h);
+}
+
+Object* LookupHeld(HGDIOBJ h) {
+    if (!h)
+        return nullptr;
     auto& objs = T().objects;
     auto it = objs.find(reinterpret_cast<uintptr_t>(h));
     return it == objs.end() ? nullptr : it->second.get();

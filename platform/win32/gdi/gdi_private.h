@@ -140,8 +140,14 @@ struct DC : Object {
 // ---- handle table ----
 HGDIOBJ Register(std::unique_ptr<Object> obj);
 Object* Lookup(HGDIOBJ h);
+// The same, for callers already holding TableLock (the drawing targets): no second lock per handle.
+Object* LookupHeld(HGDIOBJ h);
 template <class T> T* As(HGDIOBJ h, Kind k) {
     Object* o = Lookup(h);
+    return o && o->kind == k ? static_cast<T*>(o) : nullptr;
+}
+template <class T> T* AsHeld(HGDIOBJ h, Kind k) {
+    Object* o = LookupHeld(h);
     return o && o->kind == k ? static_cast<T*>(o) : nullptr;
 }
 inline DC* DCOf(HDC h) {
