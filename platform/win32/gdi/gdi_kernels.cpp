@@ -26,7 +26,19 @@ void RowCopy(uint32_t* d, const uint32_t* s, int n) {
 __attribute__((target_clones("avx2", "default")))
 #endif
 void RowFill(uint32_t* __restrict d, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i)
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Long runs: the processor's string store writes whole cache lines without reading them first.
+    if (n >= 1024) {
+        size_t count = size_t(n);
+        asm volatile("rep stosl" : "+D"(d), "+c"(count) : "a"(v) : "memory");
+        return;
+    }
+#endif
+    // Up to a 32-byte boundary first, so that no wide store straddles two cache lines.
+    int i = 0;
+    for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 31) != 0; ++i)
+        d[i] = v;
+    for (; i < n; ++i)
         d[i] = v;
 }
 

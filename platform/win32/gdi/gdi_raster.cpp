@@ -109,8 +109,14 @@ void FillSurfaceRect(Target& t, RECT r, const Paint& p, int rop2) {
                std::min(r.bottom, c.bottom)};
         if (x.left >= x.right || x.top >= x.bottom)
             continue;
-        for (int y = x.top; y < x.bottom; ++y)
-            FillClippedRow(t, y, x.left, x.right, p, rop2);
+        if (rop2 == R2_COPYPEN && p.Solid() && x.left == 0 && x.right == t.surface->width &&
+            t.surface->stride == t.surface->width * 4) {
+            // Whole rows lying one after the other: one fill.
+            RowFill(t.Px(0, x.top), p.solid, (x.bottom - x.top) * t.surface->width);
+        } else {
+            for (int y = x.top; y < x.bottom; ++y)
+                FillClippedRow(t, y, x.left, x.right, p, rop2);
+        }
         t.Touch(x);
     }
 }

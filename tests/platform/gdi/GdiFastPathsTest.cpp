@@ -54,7 +54,7 @@ TEST(RowKernelTwins, VectorBlendsGiveTheScalarBytesAtEveryLengthAndAlignment) {
 }
 
 TEST(RowKernelTwins, FillWritesExactlyItsPixelsAtEveryLengthAndAlignment) {
-    for (int n : {0, 1, 3, 7, 8, 9, 31, 33, 733}) {
+    for (int n : {0, 1, 3, 7, 8, 9, 31, 33, 733, 1024, 1501}) {
         for (int a = 0; a < 8; ++a) {
             std::vector<uint32_t> d(size_t(n + 10), 0x11111111u);
             gdi::RowFill(d.data() + a, 0x00ABCDEFu, n);
