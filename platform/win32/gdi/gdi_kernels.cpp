@@ -234,21 +234,47 @@ inline void Store(uint32_t* p, __m128i v) {
 
 } // namespace
 
+inline bool AllClear(__m128i p) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(p, _mm_setzero_si128())) == 0xFFFF;
+}
+inline bool AllOpaque(__m128i p) {
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(p, opaque), opaque)) == 0xFFFF;
+}
+
+// Four pixels of the source over the destination: clear pixels leave it as it is, opaque ones replace it.
+inline void Over4(uint32_t* d, __m128i sp) {
+    if (AllClear(sp))
+        return;
+    if (AllOpaque(sp)) {
+        Store(d, sp);
+        return;
+    }
+    Store(d, Over(sp, Load(d)));
+}
+
 void RowAlphaPremul(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
     int i = 0;
     if (k == 255) {
-        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
-        for (; i + 4 <= n; i += 4) {
-            __m128i sp = Load(s + i);
-            // Clear pixels leave the destination as it is; opaque ones replace it.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sp, _mm_setzero_si128())) == 0xFFFF)
+        // Sixteen pixels at a time first: pictures have long clear and opaque runs.
+        for (; i + 16 <= n; i += 16) {
+            __m128i a = Load(s + i), b = Load(s + i + 4), c = Load(s + i + 8), e = Load(s + i + 12);
+            if (AllClear(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))))
                 continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sp, opaque), opaque)) == 0xFFFF) {
-                Store(d + i, sp);
+            if (AllOpaque(_mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, e)))) {
+                Store(d + i, a);
+                Store(d + i + 4, b);
+                Store(d + i + 8, c);
+                Store(d + i + 12, e);
                 continue;
             }
-            Store(d + i, Over(sp, Load(d + i)));
+            Over4(d + i, a);
+            Over4(d + i + 4, b);
+            Over4(d + i + 8, c);
+            Over4(d + i + 12, e);
         }
+        for (; i + 4 <= n; i += 4)
+            Over4(d + i, Load(s + i));
     } else {
         const __m128i k16 = _mm_set1_epi16(short(k));
         for (; i + 4 <= n; i += 4)

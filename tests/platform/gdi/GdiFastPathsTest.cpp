@@ -12,12 +12,12 @@ using gditest::Dib;
 
 namespace {
 
-// Sources with runs of clear and opaque pixels (the blends skip or copy those four at a time), some
+// Sources with runs of clear and opaque pixels (the blends skip or copy those 16 or 4 at a time), some
 // pixels not premultiplied (the sums saturate) and random rest.
 std::vector<uint32_t> BlendSource(std::mt19937& rng, size_t n) {
     std::vector<uint32_t> v(n);
     for (size_t i = 0; i < n;) {
-        size_t run = 1 + rng() % 9;
+        size_t run = 1 + rng() % 40;
         uint32_t kind = rng() % 4;
         for (; run > 0 && i < n; --run, ++i) {
             uint32_t p = rng();
