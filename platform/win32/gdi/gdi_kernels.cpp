@@ -42,6 +42,40 @@ void RowFill(uint32_t* __restrict d, uint32_t v, int n) {
         d[i] = v;
 }
 
+// Rectangles in one call: small rows cost a few stores each rather than a call and its set-up.
+void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v) {
+    if (w <= 0 || h <= 0)
+        return;
+    if (stride == w) {
+        RowFill(d, v, w * h);
+        return;
+    }
+    if (w >= 256) {
+        for (int y = 0; y < h; ++y, d += stride)
+            RowFill(d, v, w);
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128i vv = _mm_set1_epi32(int(v));
+    for (int y = 0; y < h; ++y, d += stride) {
+        int i = 0;
+        for (; i + 4 <= w; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+        for (; i < w; ++i)
+            d[i] = v;
+    }
+#else
+    for (int y = 0; y < h; ++y, d += stride)
+        for (int i = 0; i < w; ++i)
+            d[i] = v;
+#endif
+}
+
+void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
+    for (int y = 0; y < h && w > 0; ++y, d += dstride, s += sstride)
+        std::memcpy(d, s, size_t(w) * 4);
+}
+
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     if (code == 0xFF)
         return 0x00FFFFFF; // WHITENESS is a fill

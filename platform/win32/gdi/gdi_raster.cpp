@@ -40,7 +40,7 @@ Paint PaintOf(Target& t, HBRUSH h) {
         p.solid = Bgra(ClassicColour(int(v) - 1));
         return p;
     }
-    Brush* b = BrushOf(h);
+    Brush* b = AsHeld<Brush>(h, Kind::Brush); // the target holds the lock
     if (!b || b->style == BS_NULL)
         return p;
     p.none = false;
@@ -109,10 +109,8 @@ void FillSurfaceRect(Target& t, RECT r, const Paint& p, int rop2) {
                std::min(r.bottom, c.bottom)};
         if (x.left >= x.right || x.top >= x.bottom)
             continue;
-        if (rop2 == R2_COPYPEN && p.Solid() && x.left == 0 && x.right == t.surface->width &&
-            t.surface->stride == t.surface->width * 4) {
-            // Whole rows lying one after the other: one fill.
-            RowFill(t.Px(0, x.top), p.solid, (x.bottom - x.top) * t.surface->width);
+        if (rop2 == R2_COPYPEN && p.Solid()) {
+            RectFill(t.Px(x.left, x.top), t.surface->stride / 4, x.right - x.left, x.bottom - x.top, p.solid);
         } else {
             for (int y = x.top; y < x.bottom; ++y)
                 FillClippedRow(t, y, x.left, x.right, p, rop2);
@@ -404,6 +402,28 @@ bool Normalise(int& x, int& w) {
     return true;
 }
 
+// SRCCOPY without stretching between two different 32-bit surfaces (or the shadows of two bitmaps
+// already made current): rectangles copied in one call each. False when the general path is needed.
+bool CopyRects(Target& td, Target& ts, const Axis& ax, const Axis& ay) {
+    if (!ax.identity || !ay.identity || td.surface == ts.surface || ts.partial ||
+        (ts.bitmap && ts.bitmap->monoDdb) || (td.bitmap && td.bitmap->monoDdb))
+        return false;
+    td.Need(RECT{ax.d0, ay.d0, ax.d1, ay.d1});
+    for (const RECT& c : td.clip.Rects()) {
+        if (c.top >= ay.d1)
+            break;
+        RECT r{std::max<LONG>(ax.d0, c.left), std::max<LONG>(ay.d0, c.top), std::min<LONG>(ax.d1, c.right),
+               std::min<LONG>(ay.d1, c.bottom)};
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        RectCopy(td.Px(r.left, r.top), td.surface->stride / 4,
+                 ts.Px(ax.srcStart + (r.left - ax.base), ay.srcStart + (r.top - ay.base)),
+                 ts.surface->stride / 4, r.right - r.left, r.bottom - r.top);
+        td.Touch(r);
+    }
+    return true;
+}
+
 // The two axes of a transfer from logical coordinates; false when nothing is drawn.
 bool Geometry(Target& td, Target& ts, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
               bool areaAverage, Axis& ax, Axis& ay) {
@@ -443,8 +463,7 @@ BOOL WINAPI PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
             continue;
         int n = r.right - r.left;
         if (code == 0xF0 && !p.none && p.Solid()) { // solid PATCOPY: a fill
-            for (int yy = r.top; yy < r.bottom; ++yy)
-                RowFill(t.Px(r.left, yy), p.solid, n);
+            RectFill(t.Px(r.left, r.top), t.surface->stride / 4, n, r.bottom - r.top, p.solid);
             t.Touch(r);
             continue;
         }
@@ -474,6 +493,8 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
     if (!Geometry(td, ts, x, y, w, h, sx, sy, sw, sh, td.dc->state.stretchMode == HALFTONE, ax, ay))
         return TRUE;
     uint8_t code = uint8_t(rop >> 16);
+    if (code == 0xCC && CopyRects(td, ts, ax, ay))
+        return TRUE;
     Paint p = UsesPattern(rop) ? PaintOf(td, td.dc->state.brush) : Paint{};
     std::vector<uint32_t> prow;
     Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int dx, int dy) {
