@@ -197,6 +197,9 @@ struct Operation {
 void Blt(HDC t, HDC o, const RECT& r) {
     BitBlt(t, r.left, r.top, r.right - r.left, r.bottom - r.top, o, 3, 2, SRCINVERT);
 }
+void Copy(HDC t, HDC o, const RECT& r) {
+    BitBlt(t, r.left, r.top, r.right - r.left, r.bottom - r.top, o, 1, 3, SRCCOPY);
+}
 void BltOntoItself(HDC t, HDC, const RECT& r) {
     BitBlt(t, r.left + 2, r.top + 1, r.right - r.left, r.bottom - r.top, t, r.left, r.top, SRCCOPY);
 }
@@ -234,9 +237,14 @@ void Blend(HDC t, HDC o, const RECT& r) {
                c.bottom - c.top, bf);
 }
 
-const Operation kOnTarget[] = {
-    {"BitBlt", Blt}, {"BitBlt onto itself", BltOntoItself}, {"StretchBlt", Stretch}, {"FillRect", Fill},
-    {"text", Text},  {"text in pieces", TextPieces},        {"AlphaBlend", Blend}};
+const Operation kOnTarget[] = {{"BitBlt", Blt},
+                               {"BitBlt SRCCOPY", Copy},
+                               {"BitBlt onto itself", BltOntoItself},
+                               {"StretchBlt", Stretch},
+                               {"FillRect", Fill},
+                               {"text", Text},
+                               {"text in pieces", TextPieces},
+                               {"AlphaBlend", Blend}};
 
 class PartialConversion : public ::testing::TestWithParam<Case> {
 protected:
