@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
+#include <unistd.h>
 
 // clang-format off
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -283,6 +286,24 @@ std::vector<uint8_t> MakeJpeg(int w, int h) {
     return file;
 }
 
+// The reference: libjpeg-turbo decoding straight to BGR rows.
+void DecodeWithLibjpeg(const std::vector<uint8_t>& file, std::vector<uint8_t>& bgr) {
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, file.data(), file.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&d);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = bgr.data() + size_t(d.output_scanline) * size_t(d.output_width) * 3;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+}
+
 void BM_JpegLoad_vs_libjpeg(benchmark::State& state) {
     int w = int(state.range(0)), h = int(state.range(1));
     std::vector<uint8_t> file = MakeJpeg(w, h);
@@ -297,22 +318,26 @@ void BM_JpegLoad_vs_libjpeg(benchmark::State& state) {
             jpeg.LoadFromStream(stream);
             jpeg.DIBNeeded();
         },
+        [&] { DecodeWithLibjpeg(file, bgr); });
+}
+
+// A background loaded again from an unchanged file (as every panel opening does) against decoding it.
+void BM_JpegReload_vs_libjpeg(benchmark::State& state) {
+    const int w = 733, h = 549;
+    std::vector<uint8_t> file = MakeJpeg(w, h);
+    std::string path = "/tmp/bench_gdi_bg_" + std::to_string(::getpid()) + ".jpg";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+    std::vector<uint8_t> bgr(size_t(w) * size_t(h) * 3);
+    Versus(
+        state,
         [&] {
-            jpeg_decompress_struct d{};
-            jpeg_error_mgr err{};
-            d.err = jpeg_std_error(&err);
-            jpeg_create_decompress(&d);
-            jpeg_mem_src(&d, file.data(), file.size());
-            jpeg_read_header(&d, TRUE);
-            d.out_color_space = JCS_EXT_BGR;
-            jpeg_start_decompress(&d);
-            while (d.output_scanline < d.output_height) {
-                JSAMPROW row = bgr.data() + size_t(d.output_scanline) * size_t(w) * 3;
-                jpeg_read_scanlines(&d, &row, 1);
-            }
-            jpeg_finish_decompress(&d);
-            jpeg_destroy_decompress(&d);
-        });
+            vcl::TJPEGImage jpeg;
+            jpeg.LoadFromFile(path.c_str());
+            jpeg.DIBNeeded();
+        },
+        [&] { DecodeWithLibjpeg(file, bgr); });
+    std::remove(path.c_str());
 }
 
 } // namespace
@@ -328,4 +353,5 @@ BENCHMARK(BM_AlphaBlendPerPixel_vs_pixman)->ArgName("disc")->Arg(0)->Arg(1)->Ite
 BENCHMARK(BM_AlphaBlendConstant_vs_pixman)->Iterations(1);
 BENCHMARK(BM_Small32_BitBlt_vs_rows)->Iterations(1);
 BENCHMARK(BM_Small32_FillRect_vs_rows)->Iterations(1);
+BENCHMARK(BM_JpegReload_vs_libjpeg)->Iterations(1);
 BENCHMARK(BM_JpegLoad_vs_libjpeg)->ArgNames({"w", "h"})->Args({733, 549})->Args({1920, 1080})->Iterations(1);
