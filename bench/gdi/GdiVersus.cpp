@@ -6,7 +6,9 @@
 #include "platform/win32/win32.h"
 
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
 #include <pixman.h>
+#include FT_FREETYPE_H
 #include <unistd.h>
 
 // clang-format off
@@ -340,6 +342,66 @@ void BM_JpegReload_vs_libjpeg(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
+// TextOutA of 30 characters in DejaVu Sans against FreeType glyphs rendered once, cached, and blended
+// in the text colour at their pen positions (grey anti-aliasing both).
+void BM_TextOut_vs_freetype(benchmark::State& state) {
+    const char text[] = "Memoria Restante: 1234 - Leit.";
+    const int len = int(sizeof text) - 1;
+    Dib dst(kW, 40, 32, 9);
+    HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    SelectObject(dst.dc, font);
+    SetBkMode(dst.dc, TRANSPARENT);
+    SetTextColor(dst.dc, RGB(20, 30, 40));
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    FT_Init_FreeType(&lib);
+    FT_New_Face(lib, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, 11);
+    struct Glyph {
+        int left, top, w, h, advance;
+        std::vector<uint8_t> cover;
+    };
+    std::vector<Glyph> cache(256);
+    for (int c = 32; c < 128; ++c) {
+        FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER);
+        FT_GlyphSlot g = face->glyph;
+        Glyph& out = cache[size_t(c)];
+        out = {g->bitmap_left,      g->bitmap_top,          int(g->bitmap.width),
+               int(g->bitmap.rows), int(g->advance.x >> 6), {}};
+        for (int y = 0; y < out.h; ++y)
+            out.cover.insert(out.cover.end(), g->bitmap.buffer + y * g->bitmap.pitch,
+                             g->bitmap.buffer + y * g->bitmap.pitch + out.w);
+    }
+    const uint32_t colour = 0x00281E14;
+    Versus(
+        state, [&] { TextOutA(dst.dc, 5, 5, text, len); },
+        [&] {
+            int pen = 5, base = 5 + 11;
+            for (int i = 0; i < len; ++i) {
+                const Glyph& g = cache[size_t(uint8_t(text[i]))];
+                for (int y = 0; y < g.h; ++y) {
+                    uint32_t* row = dst.Px() + size_t(base - g.top + y) * kW + size_t(pen + g.left);
+                    const uint8_t* cov = g.cover.data() + size_t(y) * size_t(g.w);
+                    for (int x = 0; x < g.w; ++x) {
+                        uint32_t a = cov[x], d = row[x], out = 0;
+                        if (!a)
+                            continue;
+                        for (int ch = 0; ch < 24; ch += 8) {
+                            uint32_t dc = (d >> ch) & 255, sc = (colour >> ch) & 255;
+                            out |= ((sc * a + dc * (255 - a) + 127) / 255) << ch;
+                        }
+                        row[x] = out;
+                    }
+                }
+                pen += g.advance;
+            }
+        });
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    SelectObject(dst.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+}
+
 } // namespace
 
 BENCHMARK(BM_BitBlt32_vs_memcpy)->Iterations(1);
@@ -353,5 +415,6 @@ BENCHMARK(BM_AlphaBlendPerPixel_vs_pixman)->ArgName("disc")->Arg(0)->Arg(1)->Ite
 BENCHMARK(BM_AlphaBlendConstant_vs_pixman)->Iterations(1);
 BENCHMARK(BM_Small32_BitBlt_vs_rows)->Iterations(1);
 BENCHMARK(BM_Small32_FillRect_vs_rows)->Iterations(1);
+BENCHMARK(BM_TextOut_vs_freetype)->Iterations(1);
 BENCHMARK(BM_JpegReload_vs_libjpeg)->Iterations(1);
 BENCHMARK(BM_JpegLoad_vs_libjpeg)->ArgNames({"w", "h"})->Args({733, 549})->Args({1920, 1080})->Iterations(1);

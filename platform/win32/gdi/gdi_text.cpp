@@ -98,7 +98,10 @@ void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int e
     int bw = bx1 - bx0, bh = by1 - by0;
     if (bw <= 0 || bh <= 0)
         return;
-    std::vector<uint8_t> cov(size_t(bw) * size_t(bh), 0);
+    // The run's coverage; the buffer is kept from run to run (drawing holds the table lock, so one run
+    // at a time per thread).
+    static thread_local std::vector<uint8_t> cov;
+    cov.assign(size_t(bw) * size_t(bh), 0);
     auto hline = [&](int row, int x0, int x1, int thick) {
         for (int y = row; y < row + thick; ++y) {
             if (y < by0 || y >= by1)
