@@ -242,4 +242,34 @@ vcl::TColor GetEditFontColor(const TacSkinTables& Tables);
 vcl::TColor GetSelectionColor(const TacSkinTables& Tables, bool Hot);
 vcl::TColor GetSelectionFontColor(const TacSkinTables& Tables, bool Hot);
 
+// ---- Images and whole loads ----
+
+// Where a skin's files come from. A folder skin needs only SkinPath (names are prefixed with it unless
+// they hold ':'). A packed skin answers the entry whose upper-cased name equals the name asked, as a fresh
+// stream from the entry's start at every call, or nullptr. DecodePng gives a 32-bit bitmap with its white
+// fully transparent pixels cleared; while there is none, PNG pictures count as not found.
+struct TacSkinSource {
+    vcl::AnsiString SkinPath;
+    std::function<std::unique_ptr<vcl::TStream>(const vcl::AnsiString& UpperName)> PackedEntry;
+    std::function<std::unique_ptr<vcl::TBitmap>(vcl::TStream& Data)> DecodePng;
+};
+
+// The master bitmap and the masks of Ini, then of the CommonSections lines; the masks and master bitmap
+// there were are dropped first. A picture that cannot be read raises; one that is not there is skipped.
+void LoadSkinImages(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const TacSkinSource& Source,
+                    const vcl::TStrings& CommonSections);
+// JPEGs named by any key: large ones become patterns, smaller ones texture masks.
+void LoadSkinPatterns(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const TacSkinSource& Source,
+                      const vcl::TStrings& CommonSections);
+void FreeSkinImages(TacSkinTables& Tables);
+void FreeSkinPatterns(TacSkinTables& Tables);
+
+// A fresh, complete set of tables: images, patterns, then sections. Raises on any failure, so a caller
+// keeps what it had.
+TacSkinTables LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source,
+                             const vcl::TStrings& CommonSections, const TacSkinVersionCheck& VersionCheck);
+
+// The options INI of a folder skin: SkinPath + "Options.dat", empty when there is none.
+std::unique_ptr<vcl::TMemIniFile> FolderSkinOptions(const vcl::AnsiString& SkinPath);
+
 } // namespace skin
