@@ -251,6 +251,13 @@ void TsSkinManager::SetIsDefault(bool Value) {
         DefaultManager = this;
 }
 
+void TsSkinManager::LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source) {
+    TacSkinTables fresh = skin::LoadSkinTables(Ini, Source, *commonSections_, OnCheckSkinVersion);
+    for (TsMaskData& mask : fresh.Masks)
+        mask.Manager = this;
+    tables_ = std::move(fresh);
+}
+
 void TsSkinManager::DescribeClass(vcl::TClassBuilder<TsSkinManager>& c) {
     c.Prop("Effects", &TsSkinManager::Effects)
         .Prop("ExtendedBorders", &TsSkinManager::ExtendedBorders, &TsSkinManager::SetExtendedBorders)

@@ -11,6 +11,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include "skin/core/sConst.h"
+#include "skin/core/sMaskData.h"
 
 namespace vcl {
 class TMenuItem;
@@ -315,6 +316,45 @@ public:
     // Whether a skin is loaded: never, since no skin is read.
     bool SkinLoaded() const { return false; }
 
+    // The loaded skin's tables; empty before the first load.
+    const TacSkinTables& Tables() const { return tables_; }
+    // Builds a fresh set from the options, the source and CommonSections and swaps it in; a load that
+    // raises leaves the current tables as they were.
+    void LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source);
+    // Runs once GLOBALINFO is read, before the sections; raising refuses the skin.
+    TacSkinVersionCheck OnCheckSkinVersion;
+
+    int32_t FindSectionIndex(const vcl::AnsiString& Name) const {
+        return skin::FindSectionIndex(tables_, Name);
+    }
+    bool IsValidSectionIndex(int32_t Index) const { return skin::IsValidSectionIndex(tables_, Index); }
+    bool IsValidMaskIndex(int32_t Index) const { return skin::IsValidMaskIndex(tables_, Index); }
+    int32_t FindOwnMaskIndex(const vcl::AnsiString& Section, const vcl::AnsiString& Key) const {
+        return skin::FindOwnMaskIndex(tables_, Section, Key);
+    }
+    int32_t FindMaskIndex(int32_t SectionIndex, const vcl::AnsiString& Section,
+                          const vcl::AnsiString& Key) const {
+        return skin::FindMaskIndex(tables_, SectionIndex, Section, Key);
+    }
+    int32_t FindTextureIndex(int32_t SectionIndex, const vcl::AnsiString& Section,
+                             const vcl::AnsiString& Key) const {
+        return skin::FindTextureIndex(tables_, SectionIndex, Section, Key);
+    }
+    int32_t FindPatternIndex(int32_t SectionIndex, const vcl::AnsiString& Section,
+                             const vcl::AnsiString& Key) const {
+        return skin::FindPatternIndex(tables_, SectionIndex, Section, Key);
+    }
+    int32_t MaskBorderLeft(const TsMaskData& Mask) const { return skin::MaskBorderLeft(Mask); }
+    int32_t MaskBorderTop(const TsMaskData& Mask) const { return skin::MaskBorderTop(Mask); }
+    int32_t MaskBorderRight(const TsMaskData& Mask) const { return skin::MaskBorderRight(Mask); }
+    int32_t MaskBorderBottom(const TsMaskData& Mask) const { return skin::MaskBorderBottom(Mask); }
+    vcl::TColor GetGlobalColor() const { return skin::GetGlobalColor(tables_); }
+    vcl::TColor GetGlobalFontColor() const { return skin::GetGlobalFontColor(tables_); }
+    vcl::TColor GetGlobalAltColor() const { return skin::GetGlobalAltColor(tables_); }
+    vcl::TColor GetEditFontColor() const { return skin::GetEditFontColor(tables_); }
+    vcl::TColor GetSelectionColor(bool Hot) const { return skin::GetSelectionColor(tables_, Hot); }
+    vcl::TColor GetSelectionFontColor(bool Hot) const { return skin::GetSelectionFontColor(tables_, Hot); }
+
     vcl::TNotifyEvent OnAfterChange;
     vcl::TNotifyEvent OnBeforeChange;
     TacGetExtraLineData OnGetMenuExtraLineData;
@@ -336,6 +376,7 @@ private:
     vcl::AnsiString skinDirectory_;
     vcl::AnsiString skinName_;
     TacSkinningRules skinningRules_{srStdForms, srStdDialogs, srThirdParty};
+    TacSkinTables tables_;
 };
 
 } // namespace skin
