@@ -44,6 +44,7 @@ class TacSkinEffects : public vcl::TPersistent {
     VCL_CLASS(TacSkinEffects, vcl::TPersistent)
 public:
     explicit TacSkinEffects(TsSkinManager* Manager) : manager_(Manager) {}
+    TsSkinManager* Manager() const { return manager_; }
     bool AllowGlowing() const { return allowGlowing_; }
     void SetAllowGlowing(bool Value) { allowGlowing_ = Value; }
 

@@ -27,6 +27,7 @@ class TacAddedTitle : public vcl::TPersistent {
     VCL_CLASS(TacAddedTitle, vcl::TPersistent)
 public:
     explicit TacAddedTitle(TsSkinProvider* AOwner);
+    TsSkinProvider* Owner() const { return owner_; }
     ~TacAddedTitle() override;
     bool ShowMainCaption() const { return showMainCaption_; }
     void SetShowMainCaption(bool Value) { showMainCaption_ = Value; }
