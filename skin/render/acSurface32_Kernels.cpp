@@ -338,17 +338,38 @@ AC_AVX2 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uin
     const __m256i set = _mm256_set1_epi32(int32_t(SetBits));
     int i = 0;
     for (; i + 8 <= Pixels; i += 8) {
-        __m256i s = Load256(Src + 4 * i);
-        __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, mask), key);
-        // Masked store: key pixels are not written at all.
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(Dst + 4 * i),
-                               _mm256_xor_si256(keyed, _mm256_set1_epi32(-1)), _mm256_or_si256(s, set));
+        const __m256i s = Load256(Src + 4 * i), d = Load256(Dst + 4 * i);
+        const __m256i keyed = _mm256_cmpeq_epi32(_mm256_and_si256(s, mask), key);
+        // Read, select, write back rather than a masked store: the AVX2 masked store is microcoded on
+        // some processors.
+        Store256(Dst + 4 * i, _mm256_blendv_epi8(_mm256_or_si256(s, set), d, keyed));
     }
     CopyUnlessKeySse2(Dst + 4 * i, Src + 4 * i, Pixels - i, Key, CompareMask, SetBits);
 }
 
+#define AC_AVX512 __attribute__((target("avx512f")))
+
+// The AVX-512 masked store is a plain store that skips lanes, so the destination need not be read; the
+// masked load and store also take the tail.
+AC_AVX512 void CopyUnlessKeyAvx512(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key,
+                                   uint32_t CompareMask, uint32_t SetBits) {
+    const __m512i key = _mm512_set1_epi32(int32_t(Key)), mask = _mm512_set1_epi32(int32_t(CompareMask));
+    const __m512i set = _mm512_set1_epi32(int32_t(SetBits));
+    for (int i = 0; i < Pixels; i += 16) {
+        const __mmask16 lanes = Pixels - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (Pixels - i)) - 1);
+        const __m512i s = _mm512_maskz_loadu_epi32(lanes, Src + 4 * i);
+        const __mmask16 write = _mm512_mask_cmpneq_epi32_mask(lanes, _mm512_and_si512(s, mask), key);
+        _mm512_mask_storeu_epi32(Dst + 4 * i, write, _mm512_or_si512(s, set));
+    }
+}
+
 bool HaveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+bool HaveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f");
     return have;
 }
 
@@ -371,6 +392,13 @@ void MaskMixAvx2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int P
 }
 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                        uint32_t SetBits) {
+    CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+}
+bool HaveAvx512() {
+    return false;
+}
+void CopyUnlessKeyAvx512(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                         uint32_t SetBits) {
     CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
 }
 #endif
@@ -462,8 +490,12 @@ void MaskMix(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixel
 
 void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                    uint32_t SetBits) {
-    HaveAvx2() ? CopyUnlessKeyAvx2(Dst, Src, Pixels, Key, CompareMask, SetBits)
-               : CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+    if (HaveAvx512())
+        CopyUnlessKeyAvx512(Dst, Src, Pixels, Key, CompareMask, SetBits);
+    else if (HaveAvx2())
+        CopyUnlessKeyAvx2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+    else
+        CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
 }
 
 } // namespace skin::kernels

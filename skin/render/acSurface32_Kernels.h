@@ -45,6 +45,9 @@ void CopyUnlessKeySse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Ke
                        uint32_t SetBits);
 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                        uint32_t SetBits);
+// AVX-512 where the processor has it: the dispatcher prefers it for this kernel alone.
+void CopyUnlessKeyAvx512(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
+                         uint32_t SetBits);
 void CopyUnlessKey(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                    uint32_t SetBits);
 
@@ -62,5 +65,6 @@ void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels);
 // True when this build has the SSE2 loops, and when it and the processor have the AVX2 loops.
 bool HaveSse2();
 bool HaveAvx2();
+bool HaveAvx512();
 
 } // namespace skin::kernels

@@ -107,13 +107,17 @@ TEST_F(Rows, KeyedCopyMatchesScalar) {
         for (int offset = 0; offset < 4; ++offset)
             for (const auto& m : modes) {
                 auto s = Random(size_t(pixels * 4 + 16)), d = Random(size_t(pixels * 4 + 16));
-                auto d2 = d, d3 = d;
+                auto d2 = d, d3 = d, d4 = d;
                 k::CopyUnlessKeyScalar(d.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
                 k::CopyUnlessKeySse2(d2.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
                 ASSERT_EQ(d, d2) << pixels << " pixels, offset " << offset;
                 if (k::HaveAvx2()) {
                     k::CopyUnlessKeyAvx2(d3.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
                     ASSERT_EQ(d, d3) << "AVX2: " << pixels << " pixels, offset " << offset;
+                }
+                if (k::HaveAvx512()) {
+                    k::CopyUnlessKeyAvx512(d4.data() + offset, s.data() + 1, pixels, m.key, m.mask, m.set);
+                    ASSERT_EQ(d, d4) << "AVX-512: " << pixels << " pixels, offset " << offset;
                 }
             }
 }
