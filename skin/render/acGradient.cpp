@@ -169,6 +169,13 @@ void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t o
 int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps, int32_t left, int32_t last) {
     const int32_t width = last - left + 1;
     int32_t start = left, painted = left;
+    // A painted step waits here until the next one: the last pixel of a step is the first of the next, so
+    // the earlier one is painted one pixel short, alongside the next.
+    struct Pending {
+        int32_t start, n;
+        float v[3], dv[3];
+    };
+    std::optional<Pending> held;
     for (size_t i = 0; i < steps.size(); ++i) {
         const TsGradStep& s = steps[i];
         const int32_t end =
@@ -177,13 +184,21 @@ int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps,
                 : int32_t(std::min<int64_t>(vcl::Round(double(s.Percent) * width / 100 + start), last));
         const int32_t n = end - start;
         if (n > 0) {
-            float v[3], dv[3];
-            StepChannels(s, n, v, dv);
-            kernels::GradientRow(row + start * t.Bpp(), t.Bpp(), n + 1, v, dv);
+            Pending p{start, n, {}, {}};
+            StepChannels(s, n, p.v, p.dv);
+            if (held) {
+                kernels::GradientRowPair(t.Bpp(), {row + held->start * t.Bpp(), held->n, held->v, held->dv},
+                                         {row + p.start * t.Bpp(), p.n + 1, p.v, p.dv});
+                held.reset();
+            } else {
+                held = p;
+            }
             painted = std::max(painted, end + 1);
         }
         start = end;
     }
+    if (held)
+        kernels::GradientRow(row + held->start * t.Bpp(), t.Bpp(), held->n + 1, held->v, held->dv);
     return painted;
 }
 

@@ -1,6 +1,7 @@
 #include "skin/render/acSurface32_Kernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cwchar>
 
@@ -418,13 +419,58 @@ void GradientRowScalar(uint8_t* Dst, int Bpp, int Count, const float* Start, con
     }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// One gradient pixel from channels v (see GradientRowSse2).
+inline void PutGradientPixel(uint8_t* Dst, int Bpp, __m128 v) {
+    const __m128 magic = _mm_set1_ps(12582912.0f);
+    const __m128i whole = _mm_cvtps_epi32(_mm_sub_ps(_mm_add_ps(v, magic), magic));
+    const __m128i words = _mm_packs_epi32(whole, whole);
+    const uint32_t bgr = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    if (Bpp == 4) {
+        Store32(Dst, bgr | 0xFF000000u);
+    } else {
+        Dst[0] = uint8_t(bgr);
+        Dst[1] = uint8_t(bgr >> 8);
+        Dst[2] = uint8_t(bgr >> 16);
+    }
+}
+
+// Four 4-byte gradient pixels from channels v, v + dv, ... in one store; returns the channels after them.
+inline __m128 PutGradientQuad(uint8_t* Dst, __m128 v, __m128 dv) {
+    const __m128 magic = _mm_set1_ps(12582912.0f);
+    __m128 q[4];
+    for (int i = 0; i < 4; ++i, v = _mm_add_ps(v, dv))
+        q[i] = v;
+    auto whole = [&](int i) { return _mm_cvtps_epi32(_mm_sub_ps(_mm_add_ps(q[i], magic), magic)); };
+    const __m128i words01 = _mm_packs_epi32(whole(0), whole(1)),
+                  words23 = _mm_packs_epi32(whole(2), whole(3));
+    Store128(Dst, _mm_or_si128(_mm_packus_epi16(words01, words23), _mm_set1_epi32(int32_t(0xFF000000u))));
+    return v;
+}
+
+// The four lanes of v.
+inline std::array<float, 4> Lanes(__m128 v) {
+    std::array<float, 4> f;
+    _mm_storeu_ps(f.data(), v);
+    return f;
+}
+
+} // namespace
+#endif
+
 void GradientRowSse2(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step) {
 #if defined(__SSE2__)
     __m128 v = _mm_setr_ps(Start[0], Start[1], Start[2], 0.0f);
     const __m128 dv = _mm_setr_ps(Step[0], Step[1], Step[2], 0.0f);
     // Adding and taking away 1.5 x 2^23 rounds a float far below 2^22 half to even (the default mode).
     const __m128 magic = _mm_set1_ps(12582912.0f);
-    for (int k = 0; k < Count; ++k, Dst += Bpp) {
+    int k = 0;
+    if (Bpp == 4)
+        for (; k + 4 <= Count; k += 4, Dst += 16)
+            v = PutGradientQuad(Dst, v, dv);
+    for (; k < Count; ++k, Dst += Bpp) {
         const __m128i whole = _mm_cvtps_epi32(_mm_sub_ps(_mm_add_ps(v, magic), magic));
         const __m128i words = _mm_packs_epi32(whole, whole);
         const uint32_t bgr = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
@@ -439,6 +485,37 @@ void GradientRowSse2(uint8_t* Dst, int Bpp, int Count, const float* Start, const
     }
 #else
     GradientRowScalar(Dst, Bpp, Count, Start, Step);
+#endif
+}
+
+void GradientRowPairScalar(int Bpp, const GradientRun& A, const GradientRun& B) {
+    GradientRowScalar(A.Dst, Bpp, A.Count, A.Start, A.Step);
+    GradientRowScalar(B.Dst, Bpp, B.Count, B.Start, B.Step);
+}
+
+void GradientRowPairSse2(int Bpp, const GradientRun& A, const GradientRun& B) {
+#if defined(__SSE2__)
+    __m128 va = _mm_setr_ps(A.Start[0], A.Start[1], A.Start[2], 0.0f);
+    __m128 vb = _mm_setr_ps(B.Start[0], B.Start[1], B.Start[2], 0.0f);
+    const __m128 da = _mm_setr_ps(A.Step[0], A.Step[1], A.Step[2], 0.0f);
+    const __m128 db = _mm_setr_ps(B.Step[0], B.Step[1], B.Step[2], 0.0f);
+    const int both = std::max(0, std::min(A.Count, B.Count));
+    int k = 0;
+    if (Bpp == 4)
+        for (; k + 4 <= both; k += 4) {
+            va = PutGradientQuad(A.Dst + 4 * k, va, da);
+            vb = PutGradientQuad(B.Dst + 4 * k, vb, db);
+        }
+    for (; k < both; ++k) {
+        PutGradientPixel(A.Dst + k * Bpp, Bpp, va);
+        PutGradientPixel(B.Dst + k * Bpp, Bpp, vb);
+        va = _mm_add_ps(va, da);
+        vb = _mm_add_ps(vb, db);
+    }
+    GradientRowSse2(A.Dst + k * Bpp, Bpp, A.Count - k, Lanes(va).data(), Lanes(da).data());
+    GradientRowSse2(B.Dst + k * Bpp, Bpp, B.Count - k, Lanes(vb).data(), Lanes(db).data());
+#else
+    GradientRowPairScalar(Bpp, A, B);
 #endif
 }
 
@@ -473,6 +550,10 @@ void BlendConst(uint8_t* Dst, const uint8_t* Src, int Bytes, uint8_t Alpha) {
 
 void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step) {
     GradientRowSse2(Dst, Bpp, Count, Start, Step);
+}
+
+void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B) {
+    GradientRowPairSse2(Bpp, A, B);
 }
 
 void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels) {

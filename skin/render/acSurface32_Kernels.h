@@ -58,6 +58,18 @@ void GradientRowScalar(uint8_t* Dst, int Bpp, int Count, const float* Start, con
 void GradientRowSse2(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step);
 void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const float* Step);
 
+// Two gradient rows in one pass, as GradientRow on A then on B: the two additions chains are independent,
+// so they overlap where one row would wait on each addition. The rows must not overlap.
+struct GradientRun {
+    uint8_t* Dst;
+    int Count;
+    const float* Start;
+    const float* Step;
+};
+void GradientRowPairScalar(int Bpp, const GradientRun& A, const GradientRun& B);
+void GradientRowPairSse2(int Bpp, const GradientRun& A, const GradientRun& B);
+void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B);
+
 // Count pixels set to Value (bytes B, G, R, A of Value read as 0xAARRGGBB), with the C library's widest
 // fill.
 void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RenderKit.h"
 #include "platform/rtl/SysUtils.h"
 #include "skin/render/acGradient.h"
@@ -114,6 +117,36 @@ TEST(Gradient, HorizontalIn24And32Bits) {
                 EXPECT_EQ(Px(b.get(), x, y) & 0xFFFFFFu, uint32_t(x) * 0x010101u) << x << "," << y;
         EXPECT_EQ(Px(b.get(), 2, 0) & 0xFFFFFFu, 0x111111u); // above the rect
     }
+}
+
+TEST(Gradient, HorizontalStepsShareTheirBoundaryColumn) {
+    // Over 101 columns each step rises by one per column; a later step paints over the column it shares
+    // with the one before. Two, three (one of them empty) and four painted steps.
+    auto grey = [](int v) { return std::to_string(v * 0x010101); };
+    auto step = [&](int from, int to, int percent) {
+        return grey(from) + ";" + grey(to) + ";" + std::to_string(percent) + ";1;0;";
+    };
+    struct Case {
+        std::string steps;
+        std::vector<std::pair<int, int>> columns; // column, grey level
+    } cases[] = {
+        {step(0, 50, 50) + step(100, 150, 50), {{0, 0}, {49, 49}, {50, 100}, {100, 150}}},
+        {step(0, 30, 30) + step(7, 7, 0) + step(100, 130, 30) + step(200, 240, 40),
+         {{29, 29}, {30, 100}, {59, 129}, {60, 200}, {100, 240}}},
+        {step(0, 25, 25) + step(100, 125, 25) + step(50, 75, 25) + step(150, 175, 25),
+         {{24, 24}, {25, 100}, {49, 124}, {50, 50}, {74, 74}, {75, 150}, {100, 175}}},
+    };
+    for (const auto& c : cases)
+        for (auto format : {vcl::pf32bit, vcl::pf24bit}) {
+            auto b = Filled(101, 2, 0x11111111);
+            b->SetPixelFormat(format);
+            skin::RenderGradient(b.get(), TRect(0, 0, 101, 2), Parse(c.steps.c_str()), 0);
+            b->SetPixelFormat(vcl::pf32bit);
+            for (const auto& [x, level] : c.columns)
+                for (int y = 0; y < 2; ++y)
+                    EXPECT_EQ(Px(b.get(), x, y) & 0xFFFFFFu, uint32_t(level) * 0x010101u)
+                        << c.steps << " column " << x << ", row " << y << ", format " << int(format);
+        }
 }
 
 TEST(Gradient, FourCornersAndCentreWithThreeSteps) {

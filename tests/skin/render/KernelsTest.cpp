@@ -122,6 +122,32 @@ TEST_F(Rows, KeyedCopyMatchesScalar) {
             }
 }
 
+TEST_F(Rows, GradientRowPairMatchesScalar) {
+    // Counts from 0 up, unequal and in either order, so each row also runs on alone.
+    for (int bpp : {3, 4})
+        for (int run = 0; run < 200; ++run) {
+            const int counts[2] = {int(rng() % 40), int(rng() % 40)};
+            float start[2][3], step[2][3];
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c) {
+                    start[r][c] = float(rng() % 256);
+                    step[r][c] = run % 2 ? float(int(rng() % 21) - 10) / 2.0f
+                                         : float(int(rng() % 2001) - 1000) / float(counts[r] + 1);
+                }
+            std::vector<uint8_t> a(size_t(80 * bpp + 8), 7), b = a;
+            auto runs = [&](std::vector<uint8_t>& d) {
+                return std::pair<k::GradientRun, k::GradientRun>{
+                    {d.data() + 1, counts[0], start[0], step[0]},
+                    {d.data() + 1 + counts[0] * bpp, counts[1], start[1], step[1]}};
+            };
+            const auto [a1, a2] = runs(a);
+            const auto [b1, b2] = runs(b);
+            k::GradientRowPairScalar(bpp, a1, a2);
+            k::GradientRowPairSse2(bpp, b1, b2);
+            ASSERT_EQ(a, b) << bpp << " bytes, run " << run;
+        }
+}
+
 TEST_F(Rows, GradientRowMatchesScalarIncludingHalves) {
     for (int bpp : {3, 4})
         for (int run = 0; run < 200; ++run) {
