@@ -19,6 +19,7 @@
 namespace skin {
 
 class TsSkinManager;
+class TacSkinConvertor;
 
 // The program file's shell icons, small and large; nullptr before start-up or when the shell has none.
 extern HICON AppSmallIcon;
@@ -244,14 +245,11 @@ vcl::TColor GetSelectionFontColor(const TacSkinTables& Tables, bool Hot);
 
 // ---- Images and whole loads ----
 
-// Where a skin's files come from. A folder skin needs only SkinPath (names are prefixed with it unless
-// they hold ':'). A packed skin answers the entry whose upper-cased name equals the name asked, as a fresh
-// stream from the entry's start at every call, or nullptr. DecodePng gives a 32-bit bitmap with its white
-// fully transparent pixels cleared; while there is none, PNG pictures count as not found.
+// Where a skin's files come from: a folder (names are prefixed with SkinPath unless they hold ':') or,
+// when Convertor is set, a read pack whose entry is the one whose upper-cased name equals the name asked.
 struct TacSkinSource {
     vcl::AnsiString SkinPath;
-    std::function<std::unique_ptr<vcl::TStream>(const vcl::AnsiString& UpperName)> PackedEntry;
-    std::function<std::unique_ptr<vcl::TBitmap>(vcl::TStream& Data)> DecodePng;
+    const TacSkinConvertor* Convertor = nullptr;
 };
 
 // The master bitmap and the masks of Ini, then of the CommonSections lines; the masks and master bitmap
@@ -271,5 +269,7 @@ TacSkinTables LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Sour
 
 // The options INI of a folder skin: SkinPath + "Options.dat", empty when there is none.
 std::unique_ptr<vcl::TMemIniFile> FolderSkinOptions(const vcl::AnsiString& SkinPath);
+// The options INI of a read pack, case-sensitive like every packed skin's.
+std::unique_ptr<vcl::TMemIniFile> PackedSkinOptions(const TacSkinConvertor& Convertor);
 
 } // namespace skin

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/core/acSkinPack.h"
 #include "skin/core/acUtils.h"
 #include "skin/core/sMaskData.h"
+#include "skin/render/acPNG.h"
 
 namespace skin {
 
@@ -20,9 +22,28 @@ vcl::AnsiString FilePath(const TacSkinSource& Source, const vcl::AnsiString& Nam
     return Contains(Name, ":") ? Name : Source.SkinPath + Name;
 }
 
-// The picture's bytes from the pack, nullptr when no entry's upper-cased name equals Name as given.
+// The picture's bytes from the pack, nullptr when no entry's upper-cased name equals Name as given. A copy
+// from the entry's start, so an entry named by several keys reads whole every time.
 std::unique_ptr<vcl::TStream> PackedEntry(const TacSkinSource& Source, const vcl::AnsiString& Name) {
-    return Source.PackedEntry(Name);
+    for (const TacImageItem& item : Source.Convertor->ImageItems)
+        if (item.Data && vcl::AnsiUpperCase(item.FileName) == Name) {
+            auto data = std::make_unique<vcl::TMemoryStream>();
+            item.Data->SetPosition(0);
+            data->CopyFrom(*item.Data, item.Data->Size());
+            data->SetPosition(0);
+            return data;
+        }
+    return nullptr;
+}
+
+// Images without alpha become 32-bit later like bitmaps do; white fully transparent pixels would tint
+// the edges of a blended image.
+std::unique_ptr<vcl::TBitmap> DecodePng(vcl::TStream& Data) {
+    auto png = std::make_unique<TPNGGraphic>();
+    png->LoadFromStream(Data);
+    if (png->PixelFormat() == vcl::pf32bit)
+        ZeroWhiteTransparentPixels(png.get());
+    return png;
 }
 
 // Made 32-bit when it is not, every pixel but the clear colour then opaque.
@@ -40,7 +61,7 @@ void MakeOwnImage(vcl::TBitmap& Bitmap) {
 
 std::shared_ptr<vcl::TBitmap> ReadBitmap(const TacSkinSource& Source, const vcl::AnsiString& Name) {
     auto bitmap = std::make_shared<vcl::TBitmap>();
-    if (Source.PackedEntry) {
+    if (Source.Convertor) {
         std::unique_ptr<vcl::TStream> data = PackedEntry(Source, Name);
         if (!data)
             return nullptr;
@@ -55,17 +76,15 @@ std::shared_ptr<vcl::TBitmap> ReadBitmap(const TacSkinSource& Source, const vcl:
 }
 
 std::shared_ptr<vcl::TBitmap> ReadPng(const TacSkinSource& Source, const vcl::AnsiString& Name) {
-    if (!Source.DecodePng)
-        return nullptr;
     std::unique_ptr<vcl::TStream> data;
-    if (Source.PackedEntry)
+    if (Source.Convertor)
         data = PackedEntry(Source, Name);
     else if (vcl::FileExists(FilePath(Source, Name)))
         data = std::make_unique<vcl::TFileStream>(FilePath(Source, Name),
                                                   vcl::fmOpenRead | vcl::fmShareDenyWrite);
     if (!data)
         return nullptr;
-    return std::shared_ptr<vcl::TBitmap>(Source.DecodePng(*data));
+    return std::shared_ptr<vcl::TBitmap>(DecodePng(*data));
 }
 
 // An own image, ready for painting; nullptr when it is not there or empty.
@@ -83,7 +102,7 @@ void ReadMasterBitmap(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const Tac
     if (name.empty())
         return;
     std::shared_ptr<vcl::TBitmap> master;
-    if (Source.PackedEntry) {
+    if (Source.Convertor) {
         // The entry whose upper-cased name equals the value as written.
         if (std::unique_ptr<vcl::TStream> data = PackedEntry(Source, name)) {
             master = std::make_shared<vcl::TBitmap>();
@@ -187,7 +206,7 @@ void ReadCommonImageValue(TacSkinTables& Tables, const TacSkinSource& Source, co
                           const vcl::AnsiString& Key, const vcl::AnsiString& Value) {
     const vcl::AnsiString upper = vcl::AnsiUpperCase(Value);
     if ((!Tables.MasterBitmap || !Contains(Value, "#")) && Contains(upper, ".BMP")) {
-        const TacSkinSource folder{Source.SkinPath, nullptr, nullptr};
+        const TacSkinSource folder{Source.SkinPath, nullptr};
         if (std::shared_ptr<vcl::TBitmap> image = ReadOwnImage(folder, upper)) {
             TsMaskData mask = PlainImageLayout(image->Width(), image->Height());
             mask.Bmp = image;
@@ -200,7 +219,7 @@ void ReadCommonImageValue(TacSkinTables& Tables, const TacSkinSource& Source, co
 
 std::shared_ptr<vcl::TJPEGImage> ReadJpeg(const TacSkinSource& Source, const vcl::AnsiString& Name) {
     auto jpeg = std::make_shared<vcl::TJPEGImage>();
-    if (Source.PackedEntry) {
+    if (Source.Convertor) {
         std::unique_ptr<vcl::TStream> data = PackedEntry(Source, Name);
         if (!data)
             return nullptr;
@@ -294,6 +313,18 @@ TacSkinTables LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Sour
 
 std::unique_ptr<vcl::TMemIniFile> FolderSkinOptions(const vcl::AnsiString& SkinPath) {
     return std::make_unique<vcl::TMemIniFile>(SkinPath + "Options.dat");
+}
+
+std::unique_ptr<vcl::TMemIniFile> PackedSkinOptions(const TacSkinConvertor& Convertor) {
+    vcl::TStringList lines;
+    if (Convertor.Options) {
+        Convertor.Options->SetPosition(0);
+        lines.LoadFromStream(*Convertor.Options);
+    }
+    auto ini = std::make_unique<vcl::TMemIniFile>();
+    ini->SetCaseSensitive(true);
+    ini->SetStrings(&lines);
+    return ini;
 }
 
 } // namespace skin

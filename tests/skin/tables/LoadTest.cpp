@@ -21,18 +21,6 @@ std::unique_ptr<vcl::TStringList> CommonLines() {
     return lines;
 }
 
-// Stands in for the PNG decoder: a 30 x 20 picture whatever the bytes, counting its calls.
-struct FakePng {
-    int calls = 0;
-    std::unique_ptr<vcl::TBitmap> operator()(vcl::TStream&) {
-        ++calls;
-        auto bitmap = std::make_unique<vcl::TBitmap>();
-        bitmap->SetPixelFormat(vcl::pf32bit);
-        bitmap->SetSize(30, 20);
-        return bitmap;
-    }
-};
-
 // Opaque everywhere but on the clear colour, which stays transparent.
 void ExpectAlphaFromClearColour(vcl::TBitmap& Bitmap) {
     int opaque = 0;
@@ -54,8 +42,7 @@ const TsMaskData& Mask(const TacSkinTables& t, const char* Section, const char* 
 }
 
 TEST(SkinLoad, TestSkinFromItsFolder) {
-    auto png = std::make_shared<FakePng>();
-    skin::TacSkinSource source{kTestSkin, nullptr, [png](vcl::TStream& s) { return (*png)(s); }};
+    skin::TacSkinSource source{kTestSkin, nullptr};
     auto ini = skin::FolderSkinOptions(kTestSkin);
     const TacSkinTables t = skin::LoadSkinTables(*ini, source, *CommonLines(), nullptr);
 
@@ -66,7 +53,6 @@ TEST(SkinLoad, TestSkinFromItsFolder) {
     ExpectAlphaFromClearColour(*t.MasterBitmap);
     EXPECT_EQ(t.SkinData.Version, 7.34);
     EXPECT_EQ(t.SkinData.SkinPath, kTestSkin);
-    EXPECT_EQ(png->calls, 3); // BOXUNCHECKED, CLOSE, GLOW
 
     // Plain file: names upper-cased, thirds and sixths of the picture.
     const TsMaskData& box = Mask(t, "GLOBALINFO", "BOXCHECKED");
@@ -83,7 +69,23 @@ TEST(SkinLoad, TestSkinFromItsFolder) {
     EXPECT_EQ(check.R.bottom, 16);
     EXPECT_FALSE(check.Bmp);
     const TsMaskData& close = Mask(t, "GLOBALINFO", "BICONCLOSE");
-    EXPECT_EQ(close.R.right, 30);
+    EXPECT_EQ(close.R.right, 48); // three frames of 16
+    // Decoded PNGs keep their alpha; white fully transparent pixels are cleared.
+    int transparent = 0;
+    for (auto [section, key] :
+         {std::pair{"GLOBALINFO", "BICONCLOSE"}, {"GLOBALINFO", "BOXUNCHECKED"}, {"BUTTON", "GLOW0"}}) {
+        const TsMaskData& own = Mask(t, section, key);
+        ASSERT_TRUE(own.Bmp) << key;
+        ASSERT_EQ(own.Bmp->PixelFormat(), vcl::pf32bit) << key;
+        for (int y = 0; y < own.Bmp->Height(); ++y) {
+            const auto* row = static_cast<const uint32_t*>(own.Bmp->ScanLine(y));
+            for (int x = 0; x < own.Bmp->Width(); ++x) {
+                EXPECT_NE(row[x], 0x00FFFFFFu) << key << " " << x << "," << y;
+                transparent += (row[x] >> 24) == 0;
+            }
+        }
+    }
+    EXPECT_GT(transparent, 0);
     EXPECT_EQ(close.ImageCount, 3);
 
     const TsMaskData& button = Mask(t, "BUTTON", "BORDERSMASK");
@@ -121,11 +123,9 @@ TEST(SkinLoad, TestSkinFromItsFolder) {
         }
 }
 
-TEST(SkinLoad, WithoutPngDecoderPngPicturesAreNotFound) {
+TEST(SkinLoad, WithoutCommonSectionsTheirSectionsAreAbsent) {
     auto ini = skin::FolderSkinOptions(kTestSkin);
-    const TacSkinTables t =
-        skin::LoadSkinTables(*ini, {kTestSkin, nullptr, nullptr}, vcl::TStringList(), nullptr);
-    EXPECT_EQ(skin::FindOwnMaskIndex(t, "GLOBALINFO", "BICONCLOSE"), -1);
+    const TacSkinTables t = skin::LoadSkinTables(*ini, {kTestSkin, nullptr}, vcl::TStringList(), nullptr);
     EXPECT_GE(skin::FindOwnMaskIndex(t, "BUTTON", "BORDERSMASK"), 0);
     EXPECT_EQ(skin::FindSectionIndex(t, "EXTRA"), -1);
 }
@@ -142,8 +142,7 @@ std::unique_ptr<vcl::TMemIniFile> Options(const char* Text) {
 TEST(SkinLoad, PiecesAreCutToTheMasterBitmapAndMissingPicturesSkipped) {
     auto ini = Options("[GLOBALINFO]\nMASTERBITMAP=MASTER.BMP\n[A]\nX=@0060,0000,0100,0010,1,0\n"
                        "Y=@0070,0000,0100,0010,1,0\nZ=missing.bmp\nW=!MISSING.BMP!1!0\nV=gone.jpg\n");
-    const TacSkinTables t =
-        skin::LoadSkinTables(*ini, {kTestSkin, nullptr, nullptr}, vcl::TStringList(), nullptr);
+    const TacSkinTables t = skin::LoadSkinTables(*ini, {kTestSkin, nullptr}, vcl::TStringList(), nullptr);
     ASSERT_EQ(t.Masks.size(), 2u);
     EXPECT_EQ(t.Masks[0].R.left, 60);
     EXPECT_EQ(t.Masks[0].R.right, 64);
@@ -152,14 +151,14 @@ TEST(SkinLoad, PiecesAreCutToTheMasterBitmapAndMissingPicturesSkipped) {
 
     auto noMaster = Options("[A]\nX=@0000,0000,0010,0010,1,0\n");
     const TacSkinTables bare =
-        skin::LoadSkinTables(*noMaster, {kTestSkin, nullptr, nullptr}, vcl::TStringList(), nullptr);
+        skin::LoadSkinTables(*noMaster, {kTestSkin, nullptr}, vcl::TStringList(), nullptr);
     EXPECT_TRUE(bare.Masks.at(0).R.IsEmpty());
 }
 
 TEST(SkinLoad, BadValuesRaise) {
     for (const char* text : {"[A]\nX=@0000,00x0,0010,0010,1,0\n", "[GLOBALINFO]\nSHADOW1OFFSET=x\n"}) {
         auto ini = Options(text);
-        EXPECT_THROW(skin::LoadSkinTables(*ini, {kTestSkin, nullptr, nullptr}, vcl::TStringList(), nullptr),
+        EXPECT_THROW(skin::LoadSkinTables(*ini, {kTestSkin, nullptr}, vcl::TStringList(), nullptr),
                      vcl::EConvertError)
             << text;
     }
@@ -168,8 +167,7 @@ TEST(SkinLoad, BadValuesRaise) {
 TEST(SkinLoad, TheFrogFindsEveryImageValue) {
     const vcl::AnsiString path = skin::WithTrailingBackslash(THEFROG_DIR);
     auto ini = skin::FolderSkinOptions(path);
-    const TacSkinTables t = skin::LoadSkinTables(
-        *ini, {path, nullptr, [](vcl::TStream& s) { return FakePng()(s); }}, vcl::TStringList(), nullptr);
+    const TacSkinTables t = skin::LoadSkinTables(*ini, {path, nullptr}, vcl::TStringList(), nullptr);
     ASSERT_TRUE(t.MasterBitmap);
     // Every value naming a picture gave a mask or a pattern.
     vcl::TStringList sections;

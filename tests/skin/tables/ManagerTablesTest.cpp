@@ -27,7 +27,7 @@ TEST(ManagerTables, AFailedLoadKeepsTheTablesThereWere) {
     EXPECT_EQ(manager.GetGlobalColor(), vcl::ColorToRGB(vcl::clBtnFace));
 
     auto folder = skin::FolderSkinOptions(kTestSkin);
-    manager.LoadSkinTables(*folder, {kTestSkin, nullptr, nullptr});
+    manager.LoadSkinTables(*folder, {kTestSkin, nullptr});
     const skin::TacSkinTables& loaded = manager.Tables();
     ASSERT_TRUE(loaded.MasterBitmap);
     const auto master = loaded.MasterBitmap;
@@ -47,7 +47,7 @@ TEST(ManagerTables, AFailedLoadKeepsTheTablesThereWere) {
     };
     for (const char* text : bad) {
         auto ini = Options(text);
-        EXPECT_THROW(manager.LoadSkinTables(*ini, {kTestSkin, nullptr, nullptr}), vcl::EConvertError) << text;
+        EXPECT_THROW(manager.LoadSkinTables(*ini, {kTestSkin, nullptr}), vcl::EConvertError) << text;
         EXPECT_EQ(manager.Tables().MasterBitmap, master);
         EXPECT_EQ(manager.Tables().Masks.size(), masks);
         EXPECT_EQ(manager.FindSectionIndex("BUTTON"), button);
@@ -59,11 +59,11 @@ TEST(ManagerTables, AFailedLoadKeepsTheTablesThereWere) {
             throw vcl::Exception("old");
     };
     auto old = Options("[GLOBALINFO]\nVERSION=6.5\n");
-    EXPECT_THROW(manager.LoadSkinTables(*old, {kTestSkin, nullptr, nullptr}), vcl::Exception);
+    EXPECT_THROW(manager.LoadSkinTables(*old, {kTestSkin, nullptr}), vcl::Exception);
     EXPECT_EQ(manager.FindSectionIndex("BUTTON"), button);
 
     auto small = Options("[GLOBALINFO]\nVERSION=7.5\nCOLOR=0x010203\n");
-    manager.LoadSkinTables(*small, {kTestSkin, nullptr, nullptr});
+    manager.LoadSkinTables(*small, {kTestSkin, nullptr});
     EXPECT_EQ(manager.FindSectionIndex("BUTTON"), -1);
     EXPECT_FALSE(manager.Tables().MasterBitmap);
     EXPECT_EQ(manager.GetGlobalColor(), 0x010203);
@@ -73,7 +73,7 @@ TEST(ManagerTables, CommonSectionsComeFromTheManager) {
     skin::TsSkinManager manager(nullptr);
     manager.CommonSections()->SetText("[EXTRA]\nPARENTCLASS=GLOBALINFO\n");
     auto ini = Options("[GLOBALINFO]\nCOLOR=0x0A0B0C\n");
-    manager.LoadSkinTables(*ini, {kTestSkin, nullptr, nullptr});
+    manager.LoadSkinTables(*ini, {kTestSkin, nullptr});
     const int extra = manager.FindSectionIndex("EXTRA");
     ASSERT_TRUE(manager.IsValidSectionIndex(extra));
     EXPECT_EQ(manager.Tables().Sections[size_t(extra)].Color, 0x0A0B0C);
