@@ -62,6 +62,8 @@ struct TsSkinData {
     int16_t BIconMaxGlowMargin = 0;
     int16_t BIconMinGlow = 0;
     int16_t BIconMinGlowMargin = 0;
+
+    bool operator==(const TsSkinData&) const = default;
 };
 
 // The look of one state of a section.
@@ -78,6 +80,8 @@ struct TsGenState {
     int32_t GlowColor = 0;
     uint8_t GlowSize = 0;
     int32_t Transparency = 0;
+
+    bool operator==(const TsGenState&) const = default;
 };
 
 // Normal, then hot.
@@ -125,6 +129,8 @@ struct TsGeneralData {
     int32_t GCol = 0xFFFFFF;
     uint8_t HGSize = 0;
     uint8_t GSize = 0;
+
+    bool operator==(const TsGeneralData&) const = default;
 };
 using TsGeneralDataArray = std::vector<TsGeneralData>;
 
