@@ -218,11 +218,20 @@ TsMaskData ParseFreeLayoutValue(const vcl::AnsiString& Value);
 // Called once GLOBALINFO is read, before the sections; may raise to refuse the skin.
 using TacSkinVersionCheck = std::function<void(const TsSkinData& SkinData)>;
 
+// The manager's hue rotation (degrees) and saturation change (percent, taken modulo 101) of a skin.
+struct TacSkinShift {
+    int32_t HueOffset = 0;
+    int32_t Saturation = 0;
+};
+
 // Fills SkinData from GLOBALINFO, rebuilds the sections from Ini in its order, merges the CommonSections
-// lines and looks up every section's border and corner masks (Masks must be loaded). Raises
-// EConvertError for a non-numeric integer-text key.
+// lines, looks up every section's border and corner masks (Masks must be loaded), then applies Shift.
+// Raises EConvertError for a non-numeric integer-text key.
 void LoadSkinSections(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const vcl::TStrings& CommonSections,
-                      const TacSkinVersionCheck& VersionCheck);
+                      const TacSkinVersionCheck& VersionCheck, const TacSkinShift& Shift = {});
+// Turns the hue of the master bitmap, the own images and every skin colour, keeping the title buttons
+// BIKEEPHUE names; then changes their saturation (own images and colours alike).
+void ApplySkinShift(TacSkinTables& Tables, const TacSkinShift& Shift);
 
 // ---- Lookups (every one answers -1 for an empty name or a negative index) ----
 
@@ -271,7 +280,8 @@ void FreeSkinPatterns(TacSkinTables& Tables);
 // A fresh, complete set of tables: images, patterns, then sections. Raises on any failure, so a caller
 // keeps what it had.
 TacSkinTables LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source,
-                             const vcl::TStrings& CommonSections, const TacSkinVersionCheck& VersionCheck);
+                             const vcl::TStrings& CommonSections, const TacSkinVersionCheck& VersionCheck,
+                             const TacSkinShift& Shift = {});
 
 // The options INI of a folder skin: SkinPath + "Options.dat", empty when there is none.
 std::unique_ptr<vcl::TMemIniFile> FolderSkinOptions(const vcl::AnsiString& SkinPath);

@@ -302,12 +302,13 @@ void LoadSkinPatterns(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const Tac
 }
 
 TacSkinTables LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source,
-                             const vcl::TStrings& CommonSections, const TacSkinVersionCheck& VersionCheck) {
+                             const vcl::TStrings& CommonSections, const TacSkinVersionCheck& VersionCheck,
+                             const TacSkinShift& Shift) {
     TacSkinTables tables;
     tables.SkinData.SkinPath = Source.SkinPath;
     LoadSkinImages(tables, Ini, Source, CommonSections);
     LoadSkinPatterns(tables, Ini, Source, CommonSections);
-    LoadSkinSections(tables, Ini, CommonSections, VersionCheck);
+    LoadSkinSections(tables, Ini, CommonSections, VersionCheck, Shift);
     return tables;
 }
 

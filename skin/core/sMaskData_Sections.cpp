@@ -389,7 +389,7 @@ bool IsUnset(int32_t Color) {
 } // namespace
 
 void LoadSkinSections(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const vcl::TStrings& CommonSections,
-                      const TacSkinVersionCheck& VersionCheck) {
+                      const TacSkinVersionCheck& VersionCheck, const TacSkinShift& Shift) {
     Tables.SkinData = ReadGlobalInfo(Ini, Tables.SkinData.SkinPath);
     if (VersionCheck)
         VersionCheck(Tables.SkinData);
@@ -401,6 +401,7 @@ void LoadSkinSections(TacSkinTables& Tables, vcl::TCustomIniFile& Ini, const vcl
         Tables.Sections.push_back(ReadFileSection(reader, Ini, names[i]));
     MergeCommonSections(Tables.Sections, CommonSections);
     LookUpSectionMasks(Tables);
+    ApplySkinShift(Tables, Shift);
 }
 
 int32_t FindSectionIndex(const TacSkinTables& Tables, const vcl::AnsiString& Name) {

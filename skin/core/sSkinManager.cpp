@@ -252,7 +252,8 @@ void TsSkinManager::SetIsDefault(bool Value) {
 }
 
 void TsSkinManager::LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source) {
-    TacSkinTables fresh = skin::LoadSkinTables(Ini, Source, *commonSections_, OnCheckSkinVersion);
+    TacSkinTables fresh =
+        skin::LoadSkinTables(Ini, Source, *commonSections_, OnCheckSkinVersion, {hueOffset_, saturation_});
     for (TsMaskData& mask : fresh.Masks)
         mask.Manager = this;
     tables_ = std::move(fresh);

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "skin/core/acUtils.h"
 #include "skin/core/sSkinManager.h"
+#include "skin/render/acSurface32.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ TEST(ManagerTables, CommonSectionsComeFromTheManager) {
     const int extra = manager.FindSectionIndex("EXTRA");
     ASSERT_TRUE(manager.IsValidSectionIndex(extra));
     EXPECT_EQ(manager.Tables().Sections[size_t(extra)].Color, 0x0A0B0C);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ManagerTables, LoadsTurnByTheManagersHueAndSaturation) {
+    skin::TsSkinManager manager(nullptr);
+    manager.SetHueOffset(120);
+    manager.SetSaturation(150);
+    auto ini = Options("[GLOBALINFO]\nCOLOR=0x2040C0\n");
+    manager.LoadSkinTables(*ini, {kTestSkin, nullptr});
+    const vcl::TColor turned = skin::RotateBgrHue(120, vcl::TColor(0x2040C0));
+    EXPECT_EQ(manager.GetGlobalColor(), skin::AdjustColorSaturation(49, turned));
 }
 
 } // namespace
