@@ -15,6 +15,7 @@
 #include "platform/vcl/Jpeg.h"
 #include "platform/vcl/Types.h"
 #include "platform/win32/win32.h"
+#include "skin/render/acGradient.h"
 
 namespace skin {
 
@@ -66,6 +67,10 @@ struct TsSkinData {
     bool operator==(const TsSkinData&) const = default;
 };
 
+inline bool operator==(const TsGradStep& A, const TsGradStep& B) {
+    return A.Color1 == B.Color1 && A.Color2 == B.Color2 && A.Percent == B.Percent && A.Mode == B.Mode;
+}
+
 // The look of one state of a section.
 struct TsGenState {
     int32_t Color = 0;
@@ -76,6 +81,7 @@ struct TsGenState {
     int32_t TCBottom = 0;
     int32_t GradientPercent = 0;
     vcl::AnsiString GradientData;
+    TsGradArray GradientArray;
     int32_t ImagePercent = 0;
     int32_t GlowColor = 0;
     uint8_t GlowSize = 0;
@@ -107,6 +113,7 @@ struct TsGeneralData {
     int32_t Transparency = 0;
     int32_t GradientPercent = 0;
     vcl::AnsiString GradientData = " ";
+    TsGradArray GradientArray;
     int32_t ImagePercent = 0;
     int32_t FontColor = 0;
     int32_t TCLeft = -1;
@@ -117,6 +124,7 @@ struct TsGeneralData {
     int32_t HotTransparency = 0;
     int32_t HotGradientPercent = 0;
     vcl::AnsiString HotGradientData;
+    TsGradArray HotGradientArray;
     int32_t HotImagePercent = 0;
     int32_t HotFontColor = 0;
     int32_t HotTCLeft = 0;

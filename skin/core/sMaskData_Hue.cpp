@@ -91,6 +91,12 @@ template <typename Change> void ChangeSkinColours(TacSkinTables& Tables, Change&
             for (int32_t* c : {&state.Color, &state.FontColor, &state.TCLeft, &state.TCTop, &state.TCRight,
                                &state.TCBottom, &state.GlowColor})
                 ifSet(*c);
+        for (TsGradArray* steps :
+             {&s.GradientArray, &s.HotGradientArray, &s.Props[0].GradientArray, &s.Props[1].GradientArray})
+            for (TsGradStep& step : *steps) {
+                always(step.Color1);
+                always(step.Color2);
+            }
     }
     always(Tables.SkinData.Shadow1Color);
     always(Tables.SkinData.BorderColor);

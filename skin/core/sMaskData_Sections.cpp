@@ -135,12 +135,19 @@ TsSkinData ReadGlobalInfo(vcl::TCustomIniFile& Ini, const vcl::AnsiString& SkinP
     return d;
 }
 
-// Gradient text shorter than two characters draws no gradient.
-void DropShortGradients(TsGeneralData& s) {
+// Gradient text shorter than two characters draws no gradient; longer text is parsed once here, so a bad
+// one fails the load.
+void ParseGradients(TsGeneralData& s) {
+    s.GradientArray.clear();
+    s.HotGradientArray.clear();
     if (s.GradientData.size() < 2)
         s.GradientPercent = 0;
+    else
+        ParseGradientSpec(s.GradientData, s.GradientArray);
     if (s.HotGradientData.size() < 2)
         s.HotGradientPercent = 0;
+    else
+        ParseGradientSpec(s.HotGradientData, s.HotGradientArray);
 }
 
 void BuildStates(TsGeneralData& s) {
@@ -155,6 +162,7 @@ void BuildStates(TsGeneralData& s) {
     normal.GlowSize = s.GSize;
     normal.GradientPercent = s.GradientPercent;
     normal.GradientData = s.GradientData;
+    normal.GradientArray = s.GradientArray;
     normal.ImagePercent = s.ImagePercent;
     normal.Transparency = s.Transparency;
     if (s.States < 2) {
@@ -172,6 +180,7 @@ void BuildStates(TsGeneralData& s) {
     hot.GlowSize = s.HGSize;
     hot.GradientPercent = s.HotGradientPercent;
     hot.GradientData = s.HotGradientData;
+    hot.GradientArray = s.HotGradientArray;
     hot.ImagePercent = s.HotImagePercent;
     hot.Transparency = s.HotTransparency;
 }
@@ -183,6 +192,7 @@ void ClearHotFields(TsGeneralData& s) {
     s.HGCol = 0;
     s.HGSize = 0;
     s.HotGradientData.clear();
+    s.HotGradientArray.clear();
 }
 
 TsGeneralData ReadFileSection(TacInheritedReader& r, vcl::TCustomIniFile& Ini, const vcl::AnsiString& Name) {
@@ -224,7 +234,7 @@ TsGeneralData ReadFileSection(TacInheritedReader& r, vcl::TCustomIniFile& Ini, c
         s.HotGradientData = r.ReadString(Name, "HOTGRADIENTDATA", "");
         s.HotImagePercent = r.ReadInteger(Name, "HOTIMAGEPERCENT", 0);
     }
-    DropShortGradients(s);
+    ParseGradients(s);
     BuildStates(s);
     return s;
 }
@@ -316,7 +326,7 @@ TsGeneralData MergeCommonSection(const TacIniSections& Ini, const vcl::AnsiStrin
     s.FadingEnabled = c.Flag("FADINGENABLED", &TsGeneralData::FadingEnabled);
     s.GradientData = c.Text("GRADIENTDATA", &TsGeneralData::GradientData, " ");
     s.HotGradientData = c.Text("HOTGRADIENTDATA", &TsGeneralData::HotGradientData, "");
-    DropShortGradients(s);
+    ParseGradients(s);
     BuildStates(s);
     return s;
 }
