@@ -323,7 +323,7 @@ private:
         }
     }
 
-    void UpdateTitle() { SetTitle(DesktopTitle()); }
+    void UpdateTitle() { SetTitle(user::DesktopTitle()); }
 
     // The pointer takes the shape the program set, drawn by the desktop; shapes of the program's own
     // show as the arrow.
@@ -382,7 +382,7 @@ private:
     // The desktop window's close box closes the program as its main window's close box would; while
     // that window is disabled (a modal dialog is up) it does nothing, as that close box would not.
     void RequestClose() {
-        HWND main = MainWindow();
+        HWND main = user::MainWindow();
         if (main && IsWindowEnabled(main)) {
             PostMessageA(main, WM_CLOSE, 0, 0);
         }
@@ -449,7 +449,7 @@ std::unique_ptr<Backend> MakeSdl() {
     }
     uint32_t wakeType = SDL_RegisterEvents(1);
     int width, height;
-    ScreenSize(width, height);
+    user::ScreenSize(width, height);
     SDL_Window* window =
         SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
     if (!window || wakeType == static_cast<uint32_t>(-1)) {

@@ -8,7 +8,7 @@ namespace platform::testing {
 
 void StartPlatform() {
     platform::clock::SetMainThread();
-    display::Install(display::MakeHeadless());
+    user::InstallDisplayBackend(display::MakeHeadless());
     user::ResetForTests();
     platform::clock::UseVirtualClock(kTestStartWallMs);
     gdi::UseTestFont(true);

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/display/Display.h"
 #include "platform/rtl/Resources.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/FormStream.h"
+#include "platform/win32/user/backend.h"
 #include "platform/win32/user/user_internal.h"
 
 namespace vcl {
@@ -1361,7 +1361,7 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove) {
         if (AComponent == mainForm_) {
             mainForm_ = nullptr;
-            platform::display::SetMainWindow(nullptr);
+            platform::user::SetMainWindow(nullptr);
         }
         if (AComponent == hintWindow_)
             hintWindow_ = nullptr;
@@ -1372,7 +1372,7 @@ void TApplication::Run() {
     if (mainForm_ == nullptr)
         return;
     // Closing the desktop window closes this form, whatever other window came first.
-    platform::display::SetMainWindow(mainForm_->Handle());
+    platform::user::SetMainWindow(mainForm_->Handle());
     if (showMainForm_) {
         if (mainForm_->WindowState() == wsMinimized)
             Minimize();

@@ -30,12 +30,12 @@ TEST(ScreenSize_FromEnvironment, AcceptsOnlyWellFormedSizes) {
     };
     for (const auto& c : cases) {
         int w = 7, h = 9;
-        EXPECT_EQ(ParseScreenSize(c.text, w, h), c.ok) << c.text;
+        EXPECT_EQ(user::ParseScreenSize(c.text, w, h), c.ok) << c.text;
         EXPECT_EQ(w, c.ok ? c.w : 7) << c.text;
         EXPECT_EQ(h, c.ok ? c.h : 9) << c.text;
     }
     int w = 7, h = 9;
-    EXPECT_FALSE(ParseScreenSize(nullptr, w, h));
+    EXPECT_FALSE(user::ParseScreenSize(nullptr, w, h));
 }
 
 TEST(BackendChoice, FollowsTheEnvironmentThenTheDesktopAndTheClock) {
@@ -55,13 +55,13 @@ TEST(BackendChoice, FollowsTheEnvironmentThenTheDesktopAndTheClock) {
 }
 
 TEST(Clipboard_Headless, KeepsTheLastTextInMemory) {
-    Install(MakeHeadless());
+    user::InstallDisplayBackend(MakeHeadless());
     std::string text;
-    EXPECT_FALSE(GetClipboardText(text));
-    SetClipboardText("linha 1\r\nlinha 2");
-    ASSERT_TRUE(GetClipboardText(text));
+    EXPECT_FALSE(user::GetClipboardText(text));
+    user::SetClipboardText("linha 1\r\nlinha 2");
+    ASSERT_TRUE(user::GetClipboardText(text));
     EXPECT_EQ(text, "linha 1\r\nlinha 2");
-    EXPECT_FALSE(PlayWav(reinterpret_cast<const uint8_t*>("RIFF"), 4));
+    EXPECT_FALSE(user::PlayWav(reinterpret_cast<const uint8_t*>("RIFF"), 4));
 }
 
 class CountingBackend final : public Backend {
@@ -98,7 +98,7 @@ using DisplayLoop = testing::PlatformTest;
 TEST_F(DisplayLoop, PresentsWhatWasDrawnOnlyWhenItGoesIdle) {
     auto owned = std::make_unique<CountingBackend>();
     CountingBackend* backend = owned.get();
-    Install(std::move(owned));
+    user::InstallDisplayBackend(std::move(owned));
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = RedProc;
@@ -129,7 +129,7 @@ TEST_F(DisplayLoop, PresentsWhatWasDrawnOnlyWhenItGoesIdle) {
     ASSERT_EQ(backend->frames.size(), 2u);
     RECT expected = {15, 15, 25, 25};
     EXPECT_TRUE(EqualRect(&backend->frames[1].damage, &expected));
-    Install(MakeHeadless());
+    user::InstallDisplayBackend(MakeHeadless());
 }
 
 // Counts how often the message loop wakes up to look for input and how often it presents. A loop that
@@ -224,7 +224,7 @@ TEST_F(DisplayLoop, AnIdleProgramWakesOnlyForWhatIsDue) {
     for (const Case& c : cases) {
         auto owned = std::make_unique<WakeCounter>();
         WakeCounter* counter = owned.get();
-        Install(std::move(owned));
+        user::InstallDisplayBackend(std::move(owned));
         c.setUp();
         int64_t start = platform::clock::NowMs();
         c.run();
@@ -235,7 +235,7 @@ TEST_F(DisplayLoop, AnIdleProgramWakesOnlyForWhatIsDue) {
         testing::EndPlatform();
         testing::StartPlatform();
     }
-    Install(MakeHeadless());
+    user::InstallDisplayBackend(MakeHeadless());
 }
 
 // The program's hidden application window owns its main form, which owns its dialogs.
@@ -249,25 +249,25 @@ TEST_F(DisplayLoop, ClosingAndTitleGoToTheMainWindowAndTheActiveOne) {
         return CreateWindowExA(0, "Top", caption, WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0, 50, 50, owner,
                                nullptr, nullptr, nullptr);
     };
-    EXPECT_EQ(MainWindow(), nullptr);
-    EXPECT_EQ(DesktopTitle(), "");
+    EXPECT_EQ(user::MainWindow(), nullptr);
+    EXPECT_EQ(user::DesktopTitle(), "");
     HWND app = make("Aplicação"_ansi, nullptr, false);
     HWND form = make("Formulário principal"_ansi, app, true);
-    EXPECT_EQ(MainWindow(), form);
+    EXPECT_EQ(user::MainWindow(), form);
     HWND dialog = make("Confirmação"_ansi, form, true);
-    EXPECT_EQ(MainWindow(), form);
+    EXPECT_EQ(user::MainWindow(), form);
     SetActiveWindow(dialog);
-    EXPECT_EQ(DesktopTitle(), "Confirmação");
+    EXPECT_EQ(user::DesktopTitle(), "Confirmação");
     HWND other = make("Outro", nullptr, true);
-    EXPECT_EQ(MainWindow(), form) << "the earliest created wins";
-    SetMainWindow(other);
-    EXPECT_EQ(MainWindow(), other);
+    EXPECT_EQ(user::MainWindow(), form) << "the earliest created wins";
+    user::SetMainWindow(other);
+    EXPECT_EQ(user::MainWindow(), other);
     DestroyWindow(other);
-    EXPECT_EQ(MainWindow(), form);
-    SetMainWindow(nullptr);
+    EXPECT_EQ(user::MainWindow(), form);
+    user::SetMainWindow(nullptr);
     DestroyWindow(dialog);
     SetActiveWindow(nullptr);
-    EXPECT_EQ(DesktopTitle(), "Formulário principal");
+    EXPECT_EQ(user::DesktopTitle(), "Formulário principal");
 }
 
 } // namespace

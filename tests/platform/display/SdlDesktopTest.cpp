@@ -34,14 +34,14 @@ protected:
             GTEST_SKIP() << "the desktop display cannot be opened";
         }
         backend = sdl.get();
-        Install(std::move(sdl));
+        user::InstallDisplayBackend(std::move(sdl));
         for (Uint32 id = 1; id < 64 && !window; ++id) {
             window = SDL_GetWindowFromID(id);
         }
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
-        Install(MakeHeadless());
+        user::InstallDisplayBackend(MakeHeadless());
         PlatformTest::TearDown();
     }
     // What the desktop window shows at a point, as 0x00RRGGBB.
@@ -102,7 +102,7 @@ HWND MakeWindow(const char* caption, HWND owner = nullptr) {
 TEST_F(SdlDesktop, ShowsTheScreenInAWindowOfItsSizeTitledAfterTheActiveWindow) {
     int w = 0, h = 0, sw = 0, sh = 0;
     SDL_GetWindowSize(window, &w, &h);
-    ScreenSize(sw, sh);
+    user::ScreenSize(sw, sh);
     EXPECT_EQ(w, sw);
     EXPECT_EQ(h, sh);
 
@@ -205,14 +205,14 @@ TEST_F(SdlDesktop, ClosingTheDesktopWindowAsksTheMainWindowToClose) {
 
 // Text leaves as the desktop's (UTF-8, line feeds) and comes back as the program's (Windows-1252, CR LF).
 TEST_F(SdlDesktop, TheClipboardIsTheDesktops) {
-    SetClipboardText("Conceição\r\nLinha 2"_ansi);
+    user::SetClipboardText("Conceição\r\nLinha 2"_ansi);
     char* desktop = SDL_GetClipboardText();
     EXPECT_STREQ(desktop, "Conceição\nLinha 2");
     SDL_free(desktop);
 
     SDL_SetClipboardText("Ação €\nfim");
     std::string ansi;
-    ASSERT_TRUE(GetClipboardText(ansi));
+    ASSERT_TRUE(user::GetClipboardText(ansi));
     EXPECT_EQ(ansi, "Ação €\r\nfim"_ansi);
 }
 

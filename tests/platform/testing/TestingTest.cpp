@@ -74,7 +74,7 @@ TEST_F(TestingSupport, Fixture_StartsEveryTestAtTheSameMomentWithTheTestFont) {
     EXPECT_EQ(platform::clock::NowMs(), 0);
     EXPECT_EQ(platform::clock::WallMs(), kTestStartWallMs);
     EXPECT_TRUE(gdi::TestFontInUse());
-    EXPECT_STREQ(display::Current().Name(), "headless");
+    EXPECT_STREQ(user::DisplayBackend().Name(), "headless");
 }
 
 TEST_F(TestingSupport, Clock_AdvanceFiresTimersOnTimeAndRunUntilIdleDoesNotMoveIt) {
