@@ -5,11 +5,18 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/win32/win32.h"
 #include "skin/core/sCommonData.h"
+#include "skin/core/sMessages.h"
+#include "skin/core/sVclUtils.h"
+#include "skin/forms/sSkinMenus.h"
 
 namespace skin {
 
 TsSkinManager* DefaultManager = nullptr;
 bool IsNTPlatform = false;
+bool SkinLoading = false;
+bool SkinBroadcasting = false;
+vcl::AnsiString ChangedSectionName;
+bool PushedSkinIni = false;
 
 namespace {
 
@@ -222,8 +229,9 @@ vcl::TPersistent* TsStoredSkins::GetOwner() const {
 }
 
 TsSkinManager::TsSkinManager(vcl::TComponent* AOwner)
-    : TComponent(AOwner), effects_(std::make_unique<TacSkinEffects>(this)),
-      thirdParty_(std::make_unique<ThirdPartyList>()), commonSections_(std::make_unique<vcl::TStringList>()),
+    : TComponent(AOwner), skinableMenus_(std::make_unique<TsSkinableMenus>(this)),
+      effects_(std::make_unique<TacSkinEffects>(this)), thirdParty_(std::make_unique<ThirdPartyList>()),
+      commonSections_(std::make_unique<vcl::TStringList>()),
       internalSkins_(std::make_unique<TsStoredSkins>(this)), menuSupport_(std::make_unique<TacMenuSupport>()),
       animEffects_(std::make_unique<TacAnimEffects>(this)) {
     commonSections_->SetCaseSensitive(true);
@@ -249,6 +257,18 @@ void TsSkinManager::Loaded() {
 void TsSkinManager::SetIsDefault(bool Value) {
     if (Value)
         DefaultManager = this;
+}
+
+void TsSkinManager::SetActiveControl(HWND Wnd) {
+    if (Wnd == activeControl_)
+        return;
+    HWND previous = activeControl_;
+    activeControl_ = Wnd;
+    auto self = reinterpret_cast<LPARAM>(this);
+    if (previous)
+        SendSkinCommand(previous, SCMD_MOUSEINACTIVE, self);
+    if (Wnd)
+        SendSkinCommand(Wnd, SCMD_MOUSEACTIVE, self);
 }
 
 void TsSkinManager::LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source) {

@@ -20,9 +20,19 @@ class TMenuItem;
 namespace skin {
 
 class TsSkinManager;
+class TsSkinableMenus;
 
 // The first manager created, or the one whose IsDefault was last set; nullptr when none exists.
 extern TsSkinManager* DefaultManager;
+
+// Set while a skin is being read (by any manager); restored on every path.
+extern bool SkinLoading;
+// Set while a manager broadcasts a newly loaded skin; a control that takes SCMD_SKINLOADED clears it.
+extern bool SkinBroadcasting;
+// The section whose data changed, for SCMD_SECTIONCHANGED; empty otherwise.
+extern vcl::AnsiString ChangedSectionName;
+// Set for the rest of the run once another program pushed a skin by WM_COPYDATA.
+extern bool PushedSkinIni;
 
 // The system is of the NT family (GetVersionEx's platform id 2), read at start-up; the manager hooks the
 // application's main window only there.
@@ -317,6 +327,13 @@ public:
     // Whether a skin is loaded: never, since no skin is read.
     bool SkinLoaded() const { return false; }
 
+    // Marks Wnd as the control the mouse is over: SCMD_MOUSEINACTIVE to the previous one and
+    // SCMD_MOUSEACTIVE to Wnd, each with this manager; a zero handle gets nothing.
+    void SetActiveControl(HWND Wnd);
+    HWND ActiveControl() const { return activeControl_; }
+    // The manager's skinned menus; never null while the manager lives.
+    TsSkinableMenus* SkinableMenus() const { return skinableMenus_.get(); }
+
     // The loaded skin's tables; empty before the first load.
     const TacSkinTables& Tables() const { return tables_; }
     // Builds a fresh set from the options, the source and CommonSections and swaps it in; a load that
@@ -363,6 +380,8 @@ public:
 private:
     static void DescribeClass(vcl::TClassBuilder<TsSkinManager>& c);
 
+    std::unique_ptr<TsSkinableMenus> skinableMenus_;
+    HWND activeControl_ = nullptr;
     std::unique_ptr<TacSkinEffects> effects_;
     std::unique_ptr<ThirdPartyList> thirdParty_;
     std::unique_ptr<vcl::TStringList> commonSections_;

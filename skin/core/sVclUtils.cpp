@@ -3,6 +3,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 #include "skin/core/acUtils.h"
+#include "skin/core/sMessages.h"
 
 namespace skin {
 
@@ -150,6 +151,12 @@ void SetBoolRecreateWnd(vcl::TWinControl* Control, bool& Field, bool Value) {
     Field = Value;
     if (Control)
         Control->RecreateWnd();
+}
+
+LRESULT SendSkinCommand(HWND Wnd, uint16_t Code, LPARAM LParam) {
+    if (!Wnd)
+        return 0;
+    return SendMessageA(Wnd, SM_ALPHACMD, SkinCommandParam(Code), LParam);
 }
 
 void sVclUtilsStartup() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/vcl/Controls.h"
@@ -55,6 +56,79 @@ vcl::TCustomForm* OwnerForm(vcl::TComponent* Component);
 void ChildOrderAfter(vcl::TWinControl* Control, vcl::TWinControl* Sibling);
 // Stores Value in the control's Field and recreates the control's window when it changed.
 void SetBoolRecreateWnd(vcl::TWinControl* Control, bool& Field, bool Value);
+
+// Skin commands. To send is SendMessage with SM_ALPHACMD and wParam SkinCommandParam(Code); a missing
+// window or control answers 0 without sending.
+LRESULT SendSkinCommand(HWND Wnd, uint16_t Code, LPARAM LParam = 0);
+// A windowed control: sends to its window (0 while it is being destroyed or has none); any other control:
+// its Perform.
+LRESULT PerformSkinCommand(vcl::TControl* Control, uint16_t Code, LPARAM LParam = 0);
+inline LRESULT QuerySkinCommand(vcl::TControl* Control, uint16_t Code) {
+    return PerformSkinCommand(Control, Code, 0);
+}
+// True only for the answer 1.
+bool SkinCommandIsTrue(HWND Wnd, uint16_t Code);
+// The control's skinned background colour as RGB; its Color when it is not skinned; 0xFF00FF without one.
+vcl::TColor ControlBackgroundColor(vcl::TControl* Control);
+vcl::TColor WindowBackgroundColor(HWND Wnd);
+// SCMD_CHILDCHANGED with the control to its parent form (not while the control is loading).
+void NotifyParentForm(vcl::TControl* Control);
+// SCMD_ENDUPDATE to the control's children (nothing while AnimationRunning is set) or to the window's
+// child windows.
+void RefreshChildControls(vcl::TWinControl* Control);
+void RefreshChildWindows(HWND Wnd);
+
+// Broadcasts. Receivers may free forms and controls: every walk re-reads its counts and skips what is
+// being destroyed.
+void BroadcastToControls(vcl::TWinControl* Control, vcl::TMessage& Message);
+void BroadcastToChildWindows(HWND Wnd, vcl::TMessage& Message);
+// Forms without a provider with their controls, then BroadcastToRegistered.
+void BroadcastToForms(vcl::TMessage& Message);
+// Registered (provider-hooked) forms with their controls, then the visible foreign windows of
+// ProviderList.
+void BroadcastToRegistered(vcl::TMessage& Message);
+// Resets the form's first provider that is not being destroyed (through FormAnimations().ResetProvider).
+void ResetFormProvider(vcl::TCustomForm* Form);
+
+// Set while a form or dialog animation or a skin change plays: RefreshChildControls sends nothing then, and
+// the main-window hook waits for it to clear. Set it through TAnimationRunningGuard.
+extern bool AnimationRunning;
+class TAnimationRunningGuard {
+public:
+    TAnimationRunningGuard();
+    ~TAnimationRunningGuard();
+    TAnimationRunningGuard(const TAnimationRunningGuard&) = delete;
+    TAnimationRunningGuard& operator=(const TAnimationRunningGuard&) = delete;
+
+private:
+    bool previous_;
+};
+
+class TsSkinManager;
+
+// What the manager and its hooks ask of the form animations and of the providers' border windows. The
+// animations are built above the core; until they fill these in, every member is empty and the callers
+// take their "no animation" path: skin changes repaint at once, the main form hides, minimizes and
+// restores the plain way, and there is no border window to drop or offset.
+struct TFormAnimations {
+    // The three steps around a skin change of the manager.
+    std::function<void(TsSkinManager* Manager)> CaptureSkinChangeCovers;
+    std::function<void(TsSkinManager* Manager)> ShowSkinChangeCovers;
+    std::function<void(TsSkinManager* Manager, bool Animate)> FinishSkinChange;
+    // The main form's animated hide through its provider; true when an animation was started.
+    std::function<bool(vcl::TComponent* Provider)> HideMainForm;
+    // The main form's minimize and restore through its provider; true when the message is consumed.
+    std::function<bool(vcl::TComponent* Provider)> MinimizeMainForm;
+    std::function<bool(vcl::TComponent* Provider)> RestoreMainForm;
+    // Hides and frees the provider's extended-border window.
+    std::function<void(vcl::TComponent* Provider)> DropBorderWindow;
+    // Whether the provider has an extended-border window, and the offset of the form's client area in it.
+    std::function<bool(vcl::TComponent* Provider)> HasBorderWindow;
+    std::function<vcl::TPoint(vcl::TComponent* Provider)> BorderClientOffset;
+    // ResetFormProvider's reset of a provider.
+    std::function<void(vcl::TComponent* Provider)> ResetProvider;
+};
+TFormAnimations& FormAnimations();
 
 void sVclUtilsStartup();
 void sVclUtilsFinalize();
