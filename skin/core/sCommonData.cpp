@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/vcl/Controls.h"
 #include "skin/core/sSkinManager.h"
 
 namespace skin {
@@ -21,8 +22,8 @@ void TsCommonData::ForgetManager(TsSkinManager* Manager) {
             data->ownManager_ = nullptr;
 }
 
-TsCommonData::TsCommonData(vcl::TPersistent* AOwner, int KindCode)
-    : kindCode_(KindCode), hostObject_(AOwner) {
+TsCommonData::TsCommonData(vcl::TPersistent* AOwner, int32_t KindCode, bool)
+    : kindCode_(KindCode), hostControl_(dynamic_cast<vcl::TControl*>(AOwner)), hostObject_(AOwner) {
     LiveStates().push_back(this);
 }
 
@@ -43,10 +44,21 @@ void TsCommonData::SetSkinManager(TsSkinManager* Value) {
     ownManager_ = Value == DefaultManager ? nullptr : Value;
 }
 
-bool TsCommonData::Skinned() const {
+bool TsCommonData::IsSkinned(bool) const {
     TsSkinManager* manager = SkinManager();
     return manager && manager->SkinLoaded();
 }
+
+void TsCommonData::SetCustomColor(bool Value) {
+    customColor_ = Value;
+}
+
+void TsCommonData::SetCustomFont(bool Value) {
+    customFont_ = Value;
+}
+
+void TsCommonData::Invalidate() {}
+void TsCommonData::Loaded() {}
 
 void TsCommonData::DescribeClass(vcl::TClassBuilder<TsCommonData>& c) {
     c.Prop("SkinSection", &TsCommonData::SkinSection, &TsCommonData::SetSkinSection)
