@@ -1,0 +1,491 @@
+// The mask painters and rectangle routines of a control's 32-bit cache.
+#include "skin/render/acMaskPaint.h"
+
+#include <algorithm>
+
+#include "platform/rtl/SysUtils.h"
+#include "skin/core/sSkinManager.h"
+#include "skin/core/sVclUtils.h"
+#include "skin/render/acMaskTiles.h"
+#include "skin/render/acSurface32.h"
+#include "skin/render/acSurface32_Kernels.h"
+
+namespace skin {
+
+using vcl::TBitmap;
+using vcl::TPoint;
+using vcl::TRect;
+
+namespace {
+
+constexpr uint32_t KeyPixel = 0x00FF00FFu; // the key with alpha 0, as skin images hold it
+constexpr uint32_t KeyRgb = 0xFF00FFu;
+
+bool Empty(const TRect& R) {
+    return R.right <= R.left || R.bottom <= R.top;
+}
+
+TRect Intersect(const TRect& A, const TRect& B) {
+    TRect r(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
+            std::min(A.bottom, B.bottom));
+    return Empty(r) ? TRect() : r;
+}
+
+TRect Bounds(const TacFast32& F) {
+    return TRect(0, 0, F.Width, F.Height);
+}
+
+uint32_t Load(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void Store(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
+// ((d - s) x m + s x 256) shr 8, limited to a byte.
+uint8_t MixThrough(int32_t d, int32_t s, int32_t m) {
+    return uint8_t(std::clamp(((d - s) * m + s * 256) >> 8, 0, 255));
+}
+
+// A copy of W x H pixels from (Sx, Sy) of a source to (Dx, Dy) of a destination, cut to both and to the
+// source's allowed area; negative near edges move both sides in step.
+struct Block {
+    int32_t dx, dy, sx, sy, w, h;
+};
+
+bool CutBlock(Block& b, const TRect& DestArea, const TRect& SrcArea) {
+    auto nearEdge = [](int32_t& d, int32_t& s, int32_t& n, int32_t dMin, int32_t sMin) {
+        const int32_t shift = std::max(dMin - d, sMin - s);
+        if (shift > 0) {
+            d += shift;
+            s += shift;
+            n -= shift;
+        }
+    };
+    nearEdge(b.dx, b.sx, b.w, DestArea.left, SrcArea.left);
+    nearEdge(b.dy, b.sy, b.h, DestArea.top, SrcArea.top);
+    b.w = std::min({b.w, DestArea.right - b.dx, SrcArea.right - b.sx});
+    b.h = std::min({b.h, DestArea.bottom - b.dy, SrcArea.bottom - b.sy});
+    return b.w > 0 && b.h > 0;
+}
+
+// The parent's pixel behind destination pixel (X, Y) as pixel bytes; false outside the parent.
+bool ParentPixel(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t X, int32_t Y, uint32_t& Pixel) {
+    const int64_t px = int64_t(X) + BgInfo.X, py = int64_t(Y) + BgInfo.Y;
+    if (Parent.Width == 0 || px < 0 || py < 0 || px >= Parent.Width || py >= Parent.Height)
+        return false;
+    Pixel = Load(Parent.PixelAddress(int32_t(px), int32_t(py)));
+    return true;
+}
+
+// Writes Value (pixel order) into Rect of the surface, cut to it.
+void FillPixels(const TacFast32& F, TRect Rect, uint32_t Value) {
+    Rect = Intersect(Rect, Bounds(F));
+    for (int32_t y = Rect.top; y < Rect.bottom; ++y)
+        kernels::Fill32(F.PixelAddress(Rect.left, y), Value, size_t(Rect.Width()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Rectangle routines
+
+void FillRectOpaque(TBitmap* Bitmap, const TRect& Rect, vcl::TColor Color) {
+    FillPixels(SurfaceOf(Bitmap), Rect, ReverseColorBytes(uint32_t(Color)) | 0xFF000000u);
+}
+
+void FillFrameStrips(TBitmap* Bitmap, const TRect& Rect, int32_t LeftWidth, int32_t TopHeight,
+                     int32_t RightWidth, int32_t BottomHeight, vcl::TColor Color) {
+    const TRect& r = Rect;
+    FillRectOpaque(Bitmap, TRect(r.left, r.top, r.right, r.top + TopHeight), Color);
+    FillRectOpaque(Bitmap, TRect(r.left, r.top + TopHeight, r.left + LeftWidth, r.bottom), Color);
+    FillRectOpaque(Bitmap, TRect(r.left + LeftWidth, r.bottom - BottomHeight, r.right, r.bottom), Color);
+    FillRectOpaque(Bitmap, TRect(r.right - RightWidth, r.top + TopHeight, r.right, r.bottom - BottomHeight),
+                   Color);
+}
+
+void ApplyColorToRect(TBitmap* Bitmap, const TRect& Rect, int32_t Percent, vcl::TColor Color) {
+    const TacFast32 f = SurfaceOf(Bitmap);
+    const TRect r = Intersect(Rect, Bounds(f));
+    if (Empty(r))
+        return;
+    const uint32_t colour = uint32_t(vcl::ColorToRGB(Color));
+    const double w = Percent / 100.0;
+    // Pixel byte c (B, G, R) mixes with the colour's channel in the same place: red and blue exchanged.
+    const int32_t k[3] = {int32_t((colour >> 16) & 0xFF), int32_t((colour >> 8) & 0xFF),
+                          int32_t(colour & 0xFF)};
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint8_t* p = f.PixelAddress(r.left, y);
+        for (int32_t x = r.left; x < r.right; ++x, p += 4)
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t(std::clamp<int64_t>(vcl::Round(w * p[c] + (1 - w) * k[c]), 0, 255));
+    }
+}
+
+uint32_t ExchangeRedBlue(uint32_t Color) {
+    return (Color & 0xFF00FF00u) | ((Color >> 16) & 0xFFu) | ((Color & 0xFFu) << 16);
+}
+
+void SetRectAlpha(TBitmap* Bitmap, const TRect& Rect, uint8_t Alpha, bool SkipKey) {
+    const TacFast32 f = SurfaceOf(Bitmap);
+    const TRect r = Intersect(Rect, Bounds(f));
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        uint8_t* p = f.PixelAddress(r.left, y);
+        for (int32_t x = r.left; x < r.right; ++x, p += 4)
+            if (!SkipKey || Load(p) != KeyPixel)
+                p[3] = Alpha;
+    }
+}
+
+void ApplyDisabledKind(TBitmap* Bitmap, TsDisabledKind Kind, vcl::TControl* Control,
+                       const TBgCacheInfo& BgInfo, TPoint Offset) {
+    if (SurfaceOf(Bitmap).Width == 0)
+        return;
+    if (Kind.Contains(dkGrayed))
+        BitmapToGray(Bitmap);
+    if (!Kind.Contains(dkBlended))
+        return;
+    const TRect whole(0, 0, Bitmap->Width(), Bitmap->Height());
+    if (BgInfo.Ready) {
+        const int32_t x = BgInfo.X + Offset.x, y = BgInfo.Y + Offset.y;
+        BlendBitmapKeyed(Bitmap, 0, 0, KeyPixel, 0.4, TRect(x, y, x + whole.right - 1, y + whole.bottom - 1),
+                         BgInfo.Bitmap);
+        return;
+    }
+    const vcl::TColor colour =
+        BgInfo.FillColor != int32_t(KeyRgb) ? vcl::TColor(BgInfo.FillColor) : ControlBackgroundColor(Control);
+    ApplyColorToRect(Bitmap, whole, 50, colour);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Parent background into key-coloured corners
+
+void CopyMaskRegion(TBitmap* Dest, TBitmap* Source, TRect DestRect, TPoint SourcePoint, int32_t MaskIndex,
+                    TsSkinManager* Manager, int32_t Corner) {
+    if (SourcePoint.x < 0 || SourcePoint.y < 0)
+        return;
+    const TacFast32 d = SurfaceOf(Dest), s = SurfaceOf(Source);
+    if (d.Width == 0 || s.Width == 0)
+        return;
+    // The deciding pixels: Dest's own, or those of the mask's corner.
+    TacFast32 m = d;
+    TRect decider = Bounds(d);
+    TPoint origin(DestRect.left, DestRect.top);
+    if (MaskIndex != -1) {
+        if (!Manager || !Manager->IsValidMaskIndex(MaskIndex))
+            return;
+        const TsMaskData& mask = Manager->Tables().Masks[size_t(MaskIndex)];
+        m = SurfaceOf(MaskImage(mask));
+        decider = MaskImageRect(mask);
+        const int32_t right = mask.R.left + MaskFrameWidth(mask) - mask.WR;
+        const int32_t bottom = mask.R.top + MaskFrameHeight(mask) - mask.WB;
+        const bool atRight = Corner == CornerTopRight || Corner == CornerBottomRight;
+        const bool atBottom = Corner == CornerBottomLeft || Corner == CornerBottomRight;
+        origin = TPoint(atRight ? right : mask.R.left, atBottom ? bottom : mask.R.top);
+    }
+    if (m.Width == 0)
+        return;
+    const int32_t cols = std::min<int32_t>(DestRect.Width(), s.Width - SourcePoint.x);
+    const int32_t rows = std::min<int32_t>(DestRect.Height(), s.Height - SourcePoint.y);
+    const TRect area =
+        Intersect(TRect(DestRect.left, DestRect.top, DestRect.left + cols, DestRect.top + rows), Bounds(d));
+    for (int32_t y = area.top; y < area.bottom; ++y)
+        for (int32_t x = area.left; x < area.right; ++x) {
+            const int32_t ox = x - DestRect.left, oy = y - DestRect.top;
+            const int32_t mx = (MaskIndex == -1 ? DestRect.left : origin.x) + ox;
+            const int32_t my = (MaskIndex == -1 ? DestRect.top : origin.y) + oy;
+            if (mx < decider.left || my < decider.top || mx >= decider.right || my >= decider.bottom)
+                continue;
+            if ((Load(m.PixelAddress(mx, my)) & 0xFFFFFFu) != KeyRgb)
+                continue;
+            Store(d.PixelAddress(x, y), Load(s.PixelAddress(SourcePoint.x + ox, SourcePoint.y + oy)));
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pieces through an opacity row
+
+namespace {
+
+// A piece of a mask with an opacity row OpacityRow rows below the image: each colour channel
+// ((d - s) x m + s x 256) shr 8. Key pixels: UseParent with Ready take the parent's pixel (every written
+// pixel gets alpha 255); Ready alone mixes them too; UseParent alone writes FillColor; neither leaves them.
+void CopyThroughOpacity(const TacFast32& D, const TacFast32& S, Block B, int32_t OpacityRow, bool UseParent,
+                        const TBgCacheInfo& BgInfo) {
+    const bool ready = BgInfo.Ready;
+    const bool keepKeys = !(ready && !UseParent);
+    const bool aliased = D.Start == S.Start;
+    auto mix = aliased ? &kernels::MaskMixScalar : &kernels::MaskMix;
+    const uint32_t fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    const TacFast32 parent = ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
+    for (int32_t y = 0; y < B.h; ++y) {
+        uint8_t* drow = D.PixelAddress(B.dx, B.dy + y);
+        const uint8_t* srow = S.PixelAddress(B.sx, B.sy + y);
+        mix(drow, srow, S.PixelAddress(B.sx, B.sy + y + OpacityRow), B.w, keepKeys);
+        if (!UseParent)
+            continue;
+        for (int32_t x = 0; x < B.w; ++x) {
+            uint8_t* dp = drow + 4 * x;
+            const bool key = Load(srow + 4 * x) == KeyPixel;
+            uint32_t p;
+            if (!ready) {
+                if (key)
+                    Store(dp, fill);
+            } else if (!key) {
+                dp[3] = 255;
+            } else if (ParentPixel(BgInfo, parent, B.dx + x, B.dy + y, p)) {
+                Store(dp, p | 0xFF000000u);
+            }
+        }
+    }
+}
+
+// Where the nine parts of one state frame come from and go to.
+struct NineSource {
+    TBitmap* image;
+    TRect imageRect; // the copyable source
+    int32_t x0, y0, fh;
+    int32_t wl, wt, wr, wb, midW, midH;
+};
+
+class NinePainter {
+public:
+    NinePainter(TBitmap* Dest, const NineSource& Src, const TsMaskData& Mask, const TBgCacheInfo& BgInfo,
+                bool CornerMode)
+        : dest_(Dest), d_(SurfaceOf(Dest)), s_(SurfaceOf(Src.image)), src_(Src), mask_(Mask), bg_(BgInfo),
+          cornerMode_(CornerMode) {}
+
+    bool Ready() const { return d_.Width > 0 && s_.Width > 0; }
+
+    // A corner: key pixels keep (or take) the background.
+    void Corner(int32_t Dx, int32_t Dy, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        Block b{Dx, Dy, Sx, Sy, W, H};
+        if (!CutBlock(b, Bounds(d_), src_.imageRect))
+            return;
+        if (mask_.MaskType > 0) {
+            CopyThroughOpacity(d_, s_, b, src_.fh, cornerMode_, bg_);
+            return;
+        }
+        DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
+                       TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+    }
+
+    // A plain copy of an edge or centre piece.
+    void Plain(int32_t Dx, int32_t Dy, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        Block b{Dx, Dy, Sx, Sy, W, H};
+        if (!CutBlock(b, Bounds(d_), src_.imageRect))
+            return;
+        if (mask_.MaskType > 0) {
+            CopyThroughOpacity(d_, s_, b, src_.fh, false, EmptyBgCacheInfo);
+            return;
+        }
+        for (int32_t y = 0; y < b.h; ++y)
+            std::copy_n(s_.PixelAddress(b.sx, b.sy + y), 4 * b.w, d_.PixelAddress(b.dx, b.dy + y));
+    }
+
+    // Piece (Sx, Sy, W x H) repeated over Strip from its top-left corner, the last row and column cut.
+    void Tiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        if (W <= 0 || H <= 0)
+            return;
+        for (int32_t y = Strip.top; y < Strip.bottom; y += H)
+            for (int32_t x = Strip.left; x < Strip.right; x += W)
+                Plain(x, y, Sx, Sy, std::min(W, Strip.right - x), std::min(H, Strip.bottom - y));
+    }
+
+    void Stretched(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        const TRect src = Intersect(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect);
+        if (Empty(src) || Empty(Strip))
+            return;
+        StretchBlt(dest_->Canvas()->Handle(), Strip.left, Strip.top, Strip.Width(), Strip.Height(),
+                   src_.image->Canvas()->Handle(), src.left, src.top, src.Width(), src.Height(), SRCCOPY);
+    }
+
+private:
+    TBitmap* dest_;
+    TacFast32 d_, s_;
+    const NineSource& src_;
+    const TsMaskData& mask_;
+    const TBgCacheInfo& bg_;
+    bool cornerMode_;
+};
+
+void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
+    const int32_t excess = Near + Far - Size;
+    if (excess <= 0)
+        return;
+    Near = std::max(0, Near - excess / 2);
+    Far = std::max(0, Far - (excess - excess / 2));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// The nine-part painter
+
+void PaintSkinMask(TBitmap* Bitmap, const TRect& Rect, uint8_t /*BorderMode*/, const TBgCacheInfo& BgInfo,
+                   const TsMaskData& Mask, int32_t State, int32_t CornerMode, const void* /*Reserved*/) {
+    if (!Bitmap || (State == 0 && (Mask.DrawMode & 2) != 0))
+        return;
+    if (Rect.Width() < 2 || Rect.Height() < 2 || !Mask.Manager || Mask.ImageCount <= 0)
+        return;
+    NineSource n{MaskImage(Mask),
+                 MaskImageRect(Mask),
+                 0,
+                 Mask.R.top,
+                 MaskFrameHeight(Mask),
+                 Mask.WL,
+                 Mask.WT,
+                 Mask.WR,
+                 Mask.WB,
+                 0,
+                 0};
+    ShrinkPair(n.wl, n.wr, Rect.Width());
+    ShrinkPair(n.wt, n.wb, Rect.Height());
+    const int32_t fw = MaskFrameWidth(Mask);
+    n.midW = fw - n.wl - n.wr;
+    n.midH = n.fh - n.wt - n.wb;
+    if (!n.image || fw <= 0 || n.fh <= 0 || n.midW < 0 || n.midH < 0)
+        return;
+    n.x0 = Mask.R.left + fw * std::clamp<int32_t>(State, 0, Mask.ImageCount - 1);
+    NinePainter paint(Bitmap, n, Mask, BgInfo, CornerMode != 0);
+    if (!paint.Ready())
+        return;
+
+    const TRect& r = Rect;
+    const int32_t right = n.x0 + n.wl + n.midW, bottom = n.y0 + n.fh - n.wb; // source of right, bottom parts
+    const TRect inner(r.left + n.wl, r.top + n.wt, r.right - n.wr, r.bottom - n.wb);
+    const bool stretch = (Mask.DrawMode & 1) != 0 && Mask.MaskType == 0;
+    auto edge = [&](const TRect& strip, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+        if (stretch)
+            paint.Stretched(strip, sx, sy, w, h);
+        else
+            paint.Tiled(strip, sx, sy, w, h);
+    };
+
+    paint.Corner(r.left, r.top, n.x0, n.y0, n.wl, n.wt);
+    if (n.midH > 0)
+        edge(TRect(r.left, inner.top, inner.left, inner.bottom), n.x0, n.y0 + n.wt, n.wl, n.midH);
+    if (n.midW > 0)
+        edge(TRect(inner.left, r.top, inner.right, inner.top), n.x0 + n.wl, n.y0, n.midW, n.wt);
+    paint.Corner(r.left, inner.bottom, n.x0, bottom, n.wl, n.wb);
+    if (n.midW > 0)
+        edge(TRect(inner.left, inner.bottom, inner.right, r.bottom), n.x0 + n.wl, bottom, n.midW, n.wb);
+    paint.Corner(inner.right, inner.bottom, right, bottom, n.wr, n.wb);
+    paint.Corner(inner.right, r.top, right, n.y0, n.wr, n.wt);
+    if (n.midH > 0)
+        edge(TRect(inner.right, inner.top, r.right, inner.bottom), right, n.y0 + n.wt, n.wr, n.midH);
+    if ((Mask.DrawMode & 4) != 0 && n.midW > 0 && n.midH > 0)
+        edge(inner, n.x0 + n.wl, n.y0 + n.wt, n.midW, n.midH);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// One frame at a point
+
+void DrawMaskPiece(TBitmap* Bitmap, TBitmap* Src, TPoint Point, int32_t State, int32_t Mode,
+                   const TsMaskData& Mask) {
+    const int32_t fw = MaskFrameWidth(Mask), fh = MaskFrameHeight(Mask);
+    const TacFast32 d = SurfaceOf(Bitmap), s = SurfaceOf(Src);
+    if (d.Width == 0 || s.Width == 0 || fw <= 0 || fh <= 0 || Mask.ImageCount <= 0)
+        return;
+    const int32_t frame = fw * std::clamp<int32_t>(State, 0, Mask.ImageCount - 1);
+    Block b{Point.x, Point.y, Mask.R.left + frame, Mask.R.top, fw, fh};
+    if (!CutBlock(b, Bounds(d), MaskImageRect(Mask, Src)))
+        return;
+    if (Mask.MaskType == 0) {
+        CopyExceptKeyColor(Bitmap, Src, b.dx, EmptyBgCacheInfo, vcl::TColor(KeyRgb),
+                           TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+        return;
+    }
+    if (Bitmap->PixelFormat() != vcl::pf32bit)
+        return;
+    const int32_t lighter = Mode == 1 ? 0 : 100;
+    for (int32_t y = 0; y < b.h; ++y)
+        for (int32_t x = 0; x < b.w; ++x) {
+            const uint8_t* ip = s.PixelAddress(b.sx + x, b.sy + y);
+            const uint8_t* mp = s.PixelAddress(b.sx + x, b.sy + y + fh);
+            if (Load(ip) == KeyPixel || mp[2] == 255)
+                continue;
+            uint8_t* dp = d.PixelAddress(b.dx + x, b.dy + y);
+            for (int c = 0; c < 3; ++c)
+                dp[c] = MixThrough(dp[c], ip[c], std::min(mp[c] + lighter, 255));
+            dp[3] = uint8_t(dp[3] + (255 - mp[2]) * (255 - dp[3]) / 255);
+        }
+}
+
+void DrawSkinMask(TBitmap* Bitmap, TPoint Point, int32_t State, int32_t Mode, const TsMaskData& Mask,
+                  const TBgCacheInfo& BgInfo) {
+    if (!Bitmap || Mask.ImageCount <= 0)
+        return;
+    if (Mask.Bmp) {
+        if (Mask.Bmp->Width() >= Mask.R.right && Mask.Bmp->Height() >= Mask.R.bottom)
+            DrawMaskPiece(Bitmap, Mask.Bmp.get(), Point, State, Mode, Mask);
+        return;
+    }
+    if (!Mask.Manager)
+        return;
+    TBitmap* master = MaskImage(Mask);
+    if (Mask.MaskType > 0) {
+        DrawMaskPiece(Bitmap, master, Point, State, Mode, Mask);
+        return;
+    }
+    const int32_t fw = MaskFrameWidth(Mask), fh = MaskFrameHeight(Mask);
+    Block b{Point.x,    Point.y, Mask.R.left + fw * std::clamp<int32_t>(State, 0, Mask.ImageCount - 1),
+            Mask.R.top, fw,      fh};
+    if (!CutBlock(b, Bounds(SurfaceOf(Bitmap)), MaskImageRect(Mask)))
+        return;
+    const TRect src(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1);
+    if (Mode == 1)
+        DrawAlphaGlyph(Bitmap, master, b.dx, true, BgInfo, vcl::TColor(KeyRgb), src, b.dy);
+    else
+        BlendBitmapKeyed(Bitmap, b.dx, b.dy, KeyPixel, 0.5, src, master);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A piece over a background
+
+void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitmap,
+                   const TBgCacheInfo& BgInfo, const TsMaskData& Mask) {
+    if (Mask.MaskType <= 0)
+        return;
+    const TacFast32 d = SurfaceOf(Bitmap), s = SurfaceOf(MaskImage(Mask));
+    if (d.Width == 0 || s.Width == 0)
+        return;
+    Block b{DestRect.left,
+            DestRect.top,
+            SourceRect.left,
+            SourceRect.top,
+            std::min(DestRect.Width(), SourceRect.Width()),
+            std::min(DestRect.Height(), SourceRect.Height())};
+    if (!CutBlock(b, Bounds(d), MaskImageRect(Mask)))
+        return;
+    const int32_t fh = MaskFrameHeight(Mask);
+    const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
+    const uint32_t fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
+    for (int32_t y = 0; y < b.h; ++y)
+        for (int32_t x = 0; x < b.w; ++x) {
+            const uint8_t* ip = s.PixelAddress(b.sx + x, b.sy + y);
+            uint8_t* dp = d.PixelAddress(b.dx + x, b.dy + y);
+            if (Load(ip) != KeyPixel) {
+                const uint8_t* mp = s.PixelAddress(b.sx + x, b.sy + y + fh);
+                for (int c = 0; c < 3; ++c)
+                    dp[c] = MixThrough(dp[c], ip[c], mp[c]);
+                continue;
+            }
+            uint32_t p;
+            if (BgInfo.Ready && keyFill) {
+                if (ParentPixel(BgInfo, parent, b.dx + x, b.dy + y, p))
+                    Store(dp, p);
+            } else if (BgInfo.Ready) {
+                Store(dp, (Load(dp) & 0xFF000000u) | (fill & 0xFFFFFFu));
+            } else if (!keyFill) {
+                Store(dp, fill);
+            }
+        }
+}
+
+} // namespace skin
