@@ -151,7 +151,7 @@ private:
     void SendLockCommand(uint16_t Code);
     void TellOwnerSkinState(TsSkinManager* Manager);
     void PassBackgroundRequestUp(TParentBgRequest& Request, HWND Wnd);
-    void AnswerFromCache(TParentBgRequest& Request, int32_t State);
+    void AnswerFromCache(TParentBgRequest& Request);
     vcl::TColor ParentBackgroundColor(HWND Wnd) const;
     vcl::TColor OwnColor() const;
 
