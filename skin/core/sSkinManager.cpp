@@ -361,6 +361,8 @@ void TsSkinManager::LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource
         skin::LoadSkinTables(Ini, Source, *commonSections_, OnCheckSkinVersion, {hueOffset_, saturation_});
     for (TsMaskData& mask : fresh.Masks)
         mask.Manager = this;
+    // A reload keeps the skin told to the windows; SetSkinName marks it inactive itself.
+    fresh.SkinData.Active = tables_.SkinData.Active;
     tables_ = std::move(fresh);
 }
 

@@ -83,6 +83,9 @@ vcl::AnsiString ResolveSkinDirectory(const vcl::AnsiString& Setting, const vcl::
         dir = Setting;
     else
         dir = ProgramDir + Setting;
+    // A bare root stays itself: "\\" is no root on this system.
+    if (dir.size() == 1 && IsSeparator(dir[0]))
+        return dir;
     return WithTrailingBackslash(dir);
 }
 
