@@ -87,14 +87,17 @@ void TsSkinManager::RedrawForeignWindows() {
 }
 
 void TsSkinManager::HookApplicationWindow(bool On) {
-    if (!vcl::Application || On == mainWindowHooked_)
+    if (On == mainWindowHooked_)
+        return;
+    mainWindowHooked_ = On;
+    // An application already gone took its hooks with it.
+    if (!On && !vcl::Application.Exists())
         return;
     const vcl::TWindowHook hook(this, &TsSkinManager::MainWindowHook);
     if (On)
         vcl::Application->HookMainWindow(hook);
     else
         vcl::Application->UnhookMainWindow(hook);
-    mainWindowHooked_ = On;
 }
 
 bool TsSkinManager::MainWindowHook(vcl::TMessage& Message) {
