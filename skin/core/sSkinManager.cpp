@@ -8,6 +8,8 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinMenus.h"
+#include "skin/render/acPNG.h"
+#include "skin/render/acSurface32.h"
 
 namespace skin {
 
@@ -33,15 +35,37 @@ bool VersionRequested() {
     return false;
 }
 
+std::unique_ptr<TPNGGraphic> BuiltInShadowActive;
+std::unique_ptr<TPNGGraphic> BuiltInShadowInactive;
+
+std::unique_ptr<TPNGGraphic> DecodeShadow(const char* Name) {
+    auto png = std::make_unique<TPNGGraphic>();
+    try {
+        png->LoadFromResourceName(nullptr, Name);
+    } catch (const vcl::Exception&) {
+        // A program built without the images has extended borders without shadows.
+        return nullptr;
+    }
+    return png;
+}
+
 } // namespace
+
+vcl::TBitmap* BuiltInShadow(bool Active) {
+    return Active ? BuiltInShadowActive.get() : BuiltInShadowInactive.get();
+}
 
 void sSkinManagerStartup() {
     IsNTPlatform = ReadIsNTPlatform();
+    BuiltInShadowActive = DecodeShadow("acSHDA");
+    BuiltInShadowInactive = DecodeShadow("acSHDI");
     if (VersionRequested())
         vcl::ShowMessage(SkinEngineVersionNotice);
 }
 
 void sSkinManagerFinalize() {
+    BuiltInShadowActive.reset();
+    BuiltInShadowInactive.reset();
     IsNTPlatform = false;
 }
 
@@ -229,21 +253,47 @@ vcl::TPersistent* TsStoredSkins::GetOwner() const {
 }
 
 TsSkinManager::TsSkinManager(vcl::TComponent* AOwner)
-    : TComponent(AOwner), skinableMenus_(std::make_unique<TsSkinableMenus>(this)),
-      effects_(std::make_unique<TacSkinEffects>(this)), thirdParty_(std::make_unique<ThirdPartyList>()),
-      commonSections_(std::make_unique<vcl::TStringList>()),
+    : TComponent(AOwner), effects_(std::make_unique<TacSkinEffects>(this)),
+      thirdParty_(std::make_unique<ThirdPartyList>()), commonSections_(std::make_unique<vcl::TStringList>()),
       internalSkins_(std::make_unique<TsStoredSkins>(this)), menuSupport_(std::make_unique<TacMenuSupport>()),
       animEffects_(std::make_unique<TacAnimEffects>(this)) {
+    for (auto& list : thirdLists_) {
+        list = std::make_unique<vcl::TStringList>();
+        list->SetCaseSensitive(true);
+    }
     commonSections_->SetCaseSensitive(true);
-    if (!DefaultManager)
+    OnCheckSkinVersion = [this](const TsSkinData& Data) { CheckSkinVersion(Data, skinName_); };
+    if (!DefaultManager) {
         DefaultManager = this;
-    skinDirectory_ = "c:\\Skins";
+        if (IsNTPlatform)
+            HookApplicationWindow(true);
+    }
+    skinableMenus_ = std::make_unique<TsSkinableMenus>(this);
 }
 
 TsSkinManager::~TsSkinManager() {
+    // Every window gives back its indexes (SCMD_SKINREMOVED) before the tables go.
+    SetActive(false);
+    extendedBorders_ = false;
+    // A hook must not outlive its manager, default or not.
+    RemoveWindowHook();
+    HookApplicationWindow(false);
     TsCommonData::ForgetManager(this);
     if (DefaultManager == this)
         DefaultManager = nullptr;
+    UpdateThirdPartyLists(false);
+}
+
+void TsSkinManager::AfterConstruction() {
+    TComponent::AfterConstruction();
+    UpdateThirdPartyLists(true);
+    if (skinDirectory_.empty())
+        skinDirectory_ = "c:\\Skins";
+}
+
+bool TsSkinManager::LoadingOrReading() const {
+    const vcl::TComponentState state = ComponentState();
+    return state.Contains(vcl::csLoading) || state.Contains(vcl::csReading);
 }
 
 void TsSkinManager::Loaded() {
@@ -252,11 +302,46 @@ void TsSkinManager::Loaded() {
         skinDirectory_ = "c:\\Skins";
     if (menuSupport_->IcoLineSkin().empty())
         menuSupport_->SetIcoLineSkin("ICOLINE");
+    UpdateThirdPartyLists(true);
+    if (active_ && !skinName_.empty())
+        UpdateSkin(false);
+}
+
+void TsSkinManager::UpdateThirdPartyLists(bool FromProperties) {
+    for (int i = 0; i < ThirdPartyList::Count; ++i) {
+        vcl::TStringList& list = *thirdLists_[size_t(i)];
+        if (!FromProperties) {
+            thirdParty_->SetItem(i, list.Text());
+            continue;
+        }
+        if (thirdParty_->Item(i).empty())
+            thirdParty_->SetItem(i, ThirdPartyDefaults[i]);
+        list.SetText(thirdParty_->Item(i));
+    }
+}
+
+bool TsSkinManager::ExtendedBorders() const {
+    return extendedBorders_ && UpdateLayeredWindowProc != nullptr;
+}
+
+void TsSkinManager::SetSkinnedPopups(bool Value) {
+    if (skinnedPopups_ == Value)
+        return;
+    skinnedPopups_ = Value;
+    if (Value && !LoadingOrReading() && IsDefault() && skinableMenus_)
+        skinableMenus_->InitPopupSkinning();
 }
 
 void TsSkinManager::SetIsDefault(bool Value) {
-    if (Value)
-        DefaultManager = this;
+    if (!Value && DefaultManager)
+        return;
+    if (DefaultManager && DefaultManager != this)
+        DefaultManager->RemoveWindowHook();
+    DefaultManager = this;
+    if (active_)
+        UpdateSkin(true);
+    else
+        RemoveSkin();
 }
 
 void TsSkinManager::SetActiveControl(HWND Wnd) {
@@ -276,6 +361,8 @@ void TsSkinManager::LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource
         skin::LoadSkinTables(Ini, Source, *commonSections_, OnCheckSkinVersion, {hueOffset_, saturation_});
     for (TsMaskData& mask : fresh.Masks)
         mask.Manager = this;
+    // A reload keeps the skin told to the windows; SetSkinName marks it inactive itself.
+    fresh.SkinData.Active = tables_.SkinData.Active;
     tables_ = std::move(fresh);
 }
 

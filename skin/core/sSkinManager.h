@@ -1,15 +1,21 @@
 // The skin manager: the component that owns the application's skin. The first one created is the default
 // manager of every skinned control that names none.
 //
-// This is the manager without a skin engine behind it: it keeps every published setting, answers who the
-// default manager is, and loads nothing, so no window is ever painted from a skin.
+// It chooses where the skin comes from (a folder, a packed ".asz" file, a skin stored in the form stream or
+// one pushed by another program), has it read into one complete set of tables, tells every window about the
+// change with the skin command, and keeps the two hooks: the thread's window-creation hook (default manager,
+// while a skin is up) and the application window's hook (first manager).
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Messages.h"
+#include "platform/win32/win32.h"
 #include "skin/core/sConst.h"
 #include "skin/core/sMaskData.h"
 
@@ -33,6 +39,47 @@ extern bool SkinBroadcasting;
 extern vcl::AnsiString ChangedSectionName;
 // Set for the rest of the run once another program pushed a skin by WM_COPYDATA.
 extern bool PushedSkinIni;
+
+// The thread's window-creation hook, installed by the default manager while it has a skin; 0 otherwise.
+extern HHOOK CbtHookHandle;
+// What the window-creation hook runs. Until foreign windows are skinned it only passes the call on.
+extern HOOKPROC CbtHookProcedure;
+LRESULT CALLBACK PassCbtHook(int Code, WPARAM WParam, LPARAM LParam);
+
+// The option of iconic thumbnails for the task bar; nothing sets it, so SetIconicRepresentation is inert.
+extern bool IconicThumbnails;
+void SetIconicRepresentation(HWND FormWnd, bool Flag);
+
+// The window recorded by the skin-preview hand-shake; 0 until one is recorded, and no push is taken then.
+extern HWND PreviewWindow;
+
+// The record another program pushes with WM_COPYDATA (wParam 7).
+inline constexpr WPARAM SkinPushWParam = 7;
+inline constexpr int32_t SkinPushMagic = 0xA400;
+inline constexpr size_t SkinPushRecordSize = 30646;
+struct TacSkinPush {
+    vcl::AnsiString SkinName;
+    vcl::AnsiString SkinDirectory;
+    vcl::AnsiString IniText;
+};
+// The record of a WM_COPYDATA push; nothing for another wParam, a short or missing block or another magic.
+// A text that fills its whole field takes the whole field.
+std::optional<TacSkinPush> ReadSkinPush(WPARAM WParam, const COPYDATASTRUCT* Data);
+// Loads the pushed skin into Manager; Message.Result becomes 1 when a push was taken.
+void HandleSkinPushMessage(TsSkinManager* Manager, vcl::TMessage& Message);
+// The provider's gate for WM_COPYDATA: only after its form's own handling left Result 0, only for the preview
+// window and not while a push is being handled. True when the push was handed on.
+bool SkinPushGate(TsSkinManager* Manager, HWND FormWnd, vcl::TMessage& Message);
+
+// The skin directory setting made absolute against the program's folder (with its trailing separator),
+// with a trailing backslash. A leading separator, a drive or a UNC name is absolute; ".." stops at a root.
+vcl::AnsiString ResolveSkinDirectory(const vcl::AnsiString& Setting, const vcl::AnsiString& ProgramDir);
+// The notices for a skin of a newer version than the engine, and (asked with "/actest") of an old one.
+void CheckSkinVersion(const TsSkinData& SkinData, const vcl::AnsiString& SkinName);
+
+// The built-in shadow templates "acSHDA" (active) and "acSHDI" (inactive), decoded at start-up; nullptr
+// before start-up, after finalisation, or when the program lacks them.
+vcl::TBitmap* BuiltInShadow(bool Active);
 
 // The system is of the NT family (GetVersionEx's platform id 2), read at start-up; the manager hooks the
 // application's main window only there.
@@ -137,6 +184,11 @@ public:
 
 private:
     static void DescribeClass(vcl::TClassBuilder<TacSkinChanging>& c);
+    // Not published: switched off by EndNoAutoUpdate to reload without the animation.
+public:
+    bool Active = true;
+
+private:
     uint16_t time_ = 100;
     TacAnimType mode_ = atFading;
 };
@@ -287,45 +339,114 @@ private:
     TsSkinManager* owner_;
 };
 
+// Indexes the adapters read often, taken after every load; -1 when absent.
+struct TacScrollIndexes {
+    int32_t Section = -1;
+    int32_t BordersMask = -1;
+    int32_t GlyphMask = -1;
+    int32_t Pattern = -1;
+    int32_t HotPattern = -1;
+};
+struct TacCommonIndexes {
+    int32_t GlobalInfo = -1;
+    // GLOBALINFO's BOXCHECKED ... SMALLGRAYED, then EXBORDER.
+    std::array<int32_t, 10> GlobalMasks{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t ComboBtn = -1;
+    int32_t ComboBtnBorder = -1;
+    int32_t ComboBtnPattern = -1;
+    int32_t ComboBtnHotPattern = -1;
+    int32_t ComboGlyph = -1;
+    // TABTOP, TABBOTTOM, TABLEFT, TABRIGHT: section and BORDERSMASK.
+    std::array<std::array<int32_t, 2>, 4> Tabs{{{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}}};
+    // SCROLLBTNTOP, SCROLLBTNBOTTOM, SCROLLBTNLEFT, SCROLLBTNRIGHT, SCROLLSLIDERV, SCROLLSLIDERH.
+    std::array<TacScrollIndexes, 6> ScrollButtons{};
+    // SCROLLBAR1H, SCROLLBAR1V, SCROLLBAR2H, SCROLLBAR2V (no glyph).
+    std::array<TacScrollIndexes, 4> ScrollBars{};
+};
+inline constexpr int ExBorderMaskSlot = 9;
+
+enum class TacShowState { Ignore, Restore, Minimize };
+
 class TsSkinManager : public vcl::TComponent {
     VCL_CLASS(TsSkinManager, vcl::TComponent)
 public:
     explicit TsSkinManager(vcl::TComponent* AOwner);
     ~TsSkinManager() override;
+    void AfterConstruction() override;
     void Loaded() override;
 
     TacSkinEffects* Effects() const { return effects_.get(); }
-    bool ExtendedBorders() const { return false; }
-    void SetExtendedBorders(bool Value) { extendedBorders_ = Value; }
+    // The stored flag, in force only where layered windows exist.
+    bool ExtendedBorders() const;
+    void SetExtendedBorders(bool Value);
     bool SkinnedPopups() const { return skinnedPopups_; }
-    void SetSkinnedPopups(bool Value) { skinnedPopups_ = Value; }
+    void SetSkinnedPopups(bool Value);
     TacAnimEffects* AnimEffects() const { return animEffects_.get(); }
     bool IsDefault() const { return DefaultManager == this; }
+    // True (or any value while no default exists) makes this the default manager, moving the window-creation
+    // hook to it, and reloads or removes its skin.
     void SetIsDefault(bool Value);
     bool Active() const { return active_; }
-    void SetActive(bool Value) { active_ = Value; }
+    void SetActive(bool Value);
     vcl::TStringList* CommonSections() const { return commonSections_.get(); }
-    void SetCommonSections(vcl::TStringList* Value) { commonSections_->Assign(Value); }
+    // Takes the lines without blanks (comments kept) and reloads when a skin is named.
+    void SetCommonSections(vcl::TStringList* Value);
     int32_t Saturation() const { return saturation_; }
-    void SetSaturation(int32_t Value) { saturation_ = Value; }
+    void SetSaturation(int32_t Value);
     int32_t HueOffset() const { return hueOffset_; }
-    void SetHueOffset(int32_t Value) { hueOffset_ = Value; }
+    void SetHueOffset(int32_t Value);
     TsStoredSkins* InternalSkins() const { return internalSkins_.get(); }
     void SetInternalSkins(TsStoredSkins* Value) { internalSkins_->Assign(Value); }
     TacMenuSupport* MenuSupport() const { return menuSupport_.get(); }
     const vcl::AnsiString& SkinDirectory() const { return skinDirectory_; }
-    void SetSkinDirectory(const vcl::AnsiString& Value) { skinDirectory_ = Value; }
+    void SetSkinDirectory(const vcl::AnsiString& Value);
     const vcl::AnsiString& SkinName() const { return skinName_; }
-    void SetSkinName(const vcl::AnsiString& Value) { skinName_ = Value; }
-    // The loaded skin's version, "N/A" while none is loaded.
-    vcl::AnsiString SkinInfo() const { return "N/A"; }
+    // Chooses the source of the named skin, loads it and tells every window; a load that fails shows its
+    // message once and keeps the previous skin and name.
+    void SetSkinName(const vcl::AnsiString& Value);
+    // The loaded skin's VERSION with '.' as separator, "N/A" while none is loaded.
+    vcl::AnsiString SkinInfo() const;
     TacSkinningRules SkinningRules() const { return skinningRules_; }
     void SetSkinningRules(TacSkinningRules Value) { skinningRules_ = Value; }
     ThirdPartyList* ThirdParty() const { return thirdParty_.get(); }
     vcl::AnsiString Version() const { return "7.34"; }
 
-    // Whether a skin is loaded: never, since no skin is read.
-    bool SkinLoaded() const { return false; }
+    // Whether a skin is loaded and told to the windows.
+    bool SkinLoaded() const { return tables_.SkinData.Active; }
+    // The case-sensitive class names of adapter kind Index, one per line.
+    const vcl::TStringList& ThirdLists(int Index) const { return *thirdLists_[size_t(Index)]; }
+    // Copies the ThirdParty properties into the lists (only empty properties get their defaults first), or
+    // the lists back into the properties.
+    void UpdateThirdPartyLists(bool FromProperties);
+
+    // The skin directory as an absolute folder with a trailing backslash.
+    vcl::AnsiString ResolveSkinDirectory() const;
+    // The stored skins, then (kinds 0 folders, 1 packs, 2 both) the skins of the skin directory, sorted.
+    void ListSkins(vcl::TStrings* List, int Kinds, vcl::AnsiString& DefaultName) const;
+
+    void UpdateSkin(bool Animate);
+    void RemoveSkin();
+    void RepaintForms(bool Animate);
+    void RefreshIfActive(bool Animate);
+    void BeginNoAutoUpdate() { noAutoUpdate_ = true; }
+    void EndNoAutoUpdate(bool Animate, bool WithAnimation);
+    bool NoAutoUpdate() const { return noAutoUpdate_; }
+    void CacheCommonIndexes();
+    const TacCommonIndexes& CommonIndexes() const { return commonIndexes_; }
+    // Shadow templates of the extended borders and their four sizes (never below 0).
+    void UpdateShadowTemplates();
+    vcl::TBitmap* ShadowActive() const { return shadowActive_.get(); }
+    vcl::TBitmap* ShadowInactive() const { return shadowInactive_.get(); }
+    const vcl::TRect& ShadowSize() const { return shadowSize_; }
+
+    // The window-creation hook: installed by the default manager only, at most one at a time.
+    void InstallWindowHook();
+    void RemoveWindowHook();
+    bool HookInstalled() const { return hookInstalled_; }
+    // The application window's hook of the first manager; true consumes the message.
+    bool MainWindowHook(vcl::TMessage& Message);
+    bool MainWindowHooked() const { return mainWindowHooked_; }
+    TacShowState ShowState() const { return showState_; }
 
     // Marks Wnd as the control the mouse is over: SCMD_MOUSEINACTIVE to the previous one and
     // SCMD_MOUSEACTIVE to Wnd, each with this manager; a zero handle gets nothing.
@@ -339,7 +460,7 @@ public:
     // Builds a fresh set from the options, the source and CommonSections and swaps it in; a load that
     // raises leaves the current tables as they were.
     void LoadSkinTables(vcl::TCustomIniFile& Ini, const TacSkinSource& Source);
-    // Runs once GLOBALINFO is read, before the sections; raising refuses the skin.
+    // Runs once GLOBALINFO is read, before the sections; raising refuses the skin. Set to the two notices.
     TacSkinVersionCheck OnCheckSkinVersion;
 
     int32_t FindSectionIndex(const vcl::AnsiString& Name) const {
@@ -378,25 +499,53 @@ public:
     TacGetExtraLineData OnGetMenuExtraLineData;
 
 private:
+    friend void HandleSkinPushMessage(TsSkinManager* Manager, vcl::TMessage& Message);
     static void DescribeClass(vcl::TClassBuilder<TsSkinManager>& c);
+
+    bool LoadingOrReading() const;
+    void TakePushedSkin(const TacSkinPush& Push);
+    // The four loaders of SetSkinName; each raises on a bad skin and keeps the current tables then.
+    void LoadSkin(const vcl::AnsiString& Name);
+    void LoadPackedSkin();
+    void LoadDirectorySkin();
+    void LoadConvertor(const TacSkinConvertor& Convertor, const vcl::AnsiString& SkinPath);
+    void ReloadSkin();
+    void ClearSkinTables();
+    void BroadcastSkinCommand(uint16_t Code);
+    void HookApplicationWindow(bool On);
+    bool SystemCommand(vcl::TMessage& Message);
+    // RedrawWindow 1413 on every visible window of ProviderList.
+    void RedrawForeignWindows();
 
     std::unique_ptr<TsSkinableMenus> skinableMenus_;
     HWND activeControl_ = nullptr;
+    bool hookInstalled_ = false;
+    bool mainWindowHooked_ = false;
     std::unique_ptr<TacSkinEffects> effects_;
     std::unique_ptr<ThirdPartyList> thirdParty_;
+    std::array<std::unique_ptr<vcl::TStringList>, ThirdPartyList::Count> thirdLists_;
     std::unique_ptr<vcl::TStringList> commonSections_;
     std::unique_ptr<TsStoredSkins> internalSkins_;
     std::unique_ptr<TacMenuSupport> menuSupport_;
     std::unique_ptr<TacAnimEffects> animEffects_;
     bool extendedBorders_ = false;
+    bool noAutoUpdate_ = false;
+    TacShowState showState_ = TacShowState::Ignore;
     bool skinnedPopups_ = true;
     bool active_ = true;
+    bool removing_ = false;
     int32_t saturation_ = 0;
     int32_t hueOffset_ = 0;
     vcl::AnsiString skinDirectory_;
     vcl::AnsiString skinName_;
     TacSkinningRules skinningRules_{srStdForms, srStdDialogs, srThirdParty};
     TacSkinTables tables_;
+    TacCommonIndexes commonIndexes_;
+    std::unique_ptr<vcl::TBitmap> shadowActive_;
+    std::unique_ptr<vcl::TBitmap> shadowInactive_;
+    vcl::TRect shadowSize_{0, 0, 0, 0};
+    // The options of a push, only while the push is being loaded.
+    const vcl::TStringList* pushedIni_ = nullptr;
 };
 
 } // namespace skin
