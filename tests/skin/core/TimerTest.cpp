@@ -25,6 +25,11 @@ int64_t Now() {
 
 class ThreadedTimer : public platform::testing::PlatformTest {
 protected:
+    // The ticks use the application; its window goes with the platform's reset.
+    void TearDown() override {
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
+    }
     // A timer of the given interval that records the time of each tick.
     TacThreadedTimer* Recording(unsigned interval) {
         auto* timer = new TacThreadedTimer(nullptr);
