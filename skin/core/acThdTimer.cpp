@@ -87,6 +87,9 @@ bool TacTimerThread::Tick() {
     TacThreadedTimer* timer = timer_;
     if (timer->ComponentState().Contains(vcl::csDestroying))
         return false;
+    // Paused after this tick was timed: the handler must not see it.
+    if (!timer->enabled_ || timer->interval_ == 0)
+        return true;
     timer->inHandler_ = true;
     try {
         timer->Timer();

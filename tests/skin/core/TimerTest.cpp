@@ -152,6 +152,18 @@ TEST_F(ThreadedTimer, FreedWithATickOnItsWayTheTickDoesNothing) {
     EXPECT_TRUE(ticks.empty());
 }
 
+TEST_F(ThreadedTimer, DisabledWithATickOnItsWayTheTickDoesNothing) {
+    TacThreadedTimer* timer = Recording(50);
+    platform::clock::Sleep(60);
+    timer->SetEnabled(false);
+    Advance(200);
+    EXPECT_TRUE(ticks.empty());
+    timer->SetEnabled(true);
+    Advance(50);
+    EXPECT_EQ(ticks, std::vector<int64_t>{310});
+    timer->Free();
+}
+
 TEST_F(ThreadedTimer, FreedInsideItsOwnTickNeitherHangsNorTicksAgain) {
     auto* owner = new vcl::TComponent(nullptr);
     auto* timer = new TacThreadedTimer(owner);
