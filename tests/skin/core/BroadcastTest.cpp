@@ -238,6 +238,22 @@ TEST_F(Broadcasts, ControlsGetTheMessageEachTheirWayAndADyingChildIsSkipped) {
     EXPECT_TRUE(Of("graphic").Received.size() == 1 && Of("plain").Received.size() == 1);
 }
 
+TEST_F(Broadcasts, AFormWithoutAWindowIsToldWithoutMakingOne) {
+    auto* form = new vcl::TForm(vcl::Application, 0);
+    auto* label = new vcl::TLabel(form);
+    label->SetParent(form);
+    Receive(form, "F");
+    Receive(label, "F.g");
+    auto* loading = new vcl::TForm(vcl::Application, 0);
+    Receive(loading, "loading");
+    loading->IncludeState(vcl::csLoading);
+    vcl::TMessage m = Refresh();
+    skin::BroadcastToForms(m);
+    loading->ExcludeState(vcl::csLoading);
+    EXPECT_EQ(log, (Names{"F 3", "F.g 3"}));
+    EXPECT_FALSE(form->HandleAllocated());
+}
+
 TEST_F(Broadcasts, RegistryKeepsTheOthersInOrderAndHasNoEmptySlots) {
     vcl::TForm f(nullptr, 0), g(nullptr, 0), h(nullptr, 0);
     using Forms = std::vector<vcl::TCustomForm*>;
