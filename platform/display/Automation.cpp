@@ -99,10 +99,11 @@ struct Syntax {
 };
 
 constexpr Syntax kSyntax[] = {
-    {"wait", 1, 1},       {"wait-for", 1, 2}, {"click", 1, 1},       {"dblclick", 1, 1},
-    {"click-at", 2, 2},   {"key", 1, 1},      {"type", 1, 1},        {"focus", 1, 1},
-    {"select", 2, 2},     {"answer", 2, 2},   {"choose-file", 1, 1}, {"cancel-file", 0, 0},
-    {"screenshot", 1, 1}, {"dump", 1, 1},     {"expect", 1, 1},      {"quit", 0, 1},
+    {"wait", 1, 1},        {"wait-for", 1, 2}, {"click", 1, 1},       {"dblclick", 1, 1},
+    {"click-at", 2, 2},    {"key", 1, 1},      {"type", 1, 1},        {"focus", 1, 1},
+    {"select", 2, 2},      {"answer", 2, 2},   {"choose-file", 1, 1}, {"cancel-file", 0, 0},
+    {"screenshot", 1, 1},  {"dump", 1, 1},     {"expect", 1, 1},      {"quit", 0, 1},
+    {"expect-prop", 3, 3},
 };
 
 std::string Check(const Step& s) {
@@ -129,7 +130,8 @@ std::string Check(const Step& s) {
     if (s.verb == "click-at" && (!ParseInt(s.args[0], v) || !ParseInt(s.args[1], v))) {
         return "click-at: the coordinates must be numbers";
     }
-    if ((s.verb == "focus" || s.verb == "select") && (s.args[0].size() < 2 || s.args[0][0] != '@')) {
+    if ((s.verb == "focus" || s.verb == "select" || s.verb == "expect-prop") &&
+        (s.args[0].size() < 2 || s.args[0][0] != '@')) {
         return s.verb + ": the control must be given as @Name";
     }
     if (s.verb == "key") {
@@ -444,6 +446,17 @@ void Runner::OnIdle() {
     } else if (verb == "expect") {
         if (!ShowsText(a[0])) {
             s.hooks.fail(At(step, "expect: no visible window or control shows \"" + Utf8(a[0]) + "\""));
+            return;
+        }
+    } else if (verb == "expect-prop") {
+        std::string value;
+        if (!ReadComponentProperty(a[0].substr(1), a[1], value, why)) {
+            s.hooks.fail(At(step, "expect-prop: " + why));
+            return;
+        }
+        if (value != a[2]) {
+            s.hooks.fail(At(step, "expect-prop: " + Utf8(a[0]) + " " + Utf8(a[1]) + " is \"" + Utf8(value) +
+                                      "\", not \"" + Utf8(a[2]) + "\""));
             return;
         }
     } else if (verb == "quit") {

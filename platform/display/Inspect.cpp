@@ -170,6 +170,16 @@ std::string StripAccelerator(const std::string& caption) {
     return out;
 }
 
+bool ReadComponentProperty(const std::string& component, const std::string& property, std::string& value,
+                           std::string& why) {
+    ControlInspector* inspector = CurrentControlInspector();
+    if (!inspector) {
+        why = "the program has no forms library";
+        return false;
+    }
+    return inspector->ReadProperty(component, property, value, why);
+}
+
 bool ShowsText(const std::string& text) {
     for (const Node& n : WindowTree()) {
         if (n.visible && (n.caption.find(text) != std::string::npos ||

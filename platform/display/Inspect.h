@@ -39,6 +39,16 @@ public:
     // The controls without a window whose parent is the control owning `hwnd`, fully described (screen
     // rectangle, visible and enabled included), in the parent's order.
     virtual std::vector<Node> WindowlessChildren(HWND hwnd) = 0;
+    // The published property (a dotted path such as "Font.Color") of the component named `component`,
+    // any component of the program's forms or of the application, non-visual ones included, as Windows-1252
+    // text; false with the reason when there is none.
+    virtual bool ReadProperty(const std::string& component, const std::string& property, std::string& value,
+                              std::string& why) {
+        (void)property;
+        (void)value;
+        why = "no component named @" + component;
+        return false;
+    }
 };
 void SetControlInspector(ControlInspector* inspector);
 ControlInspector* CurrentControlInspector();
@@ -47,6 +57,10 @@ ControlInspector* CurrentControlInspector();
 std::vector<Node> WindowTree();
 // The tree as text, one node a line, children indented (the format of the automation's dump).
 std::string FormatTree(const std::vector<Node>& tree);
+
+// ReadProperty of the registered inspector; false ("no forms library") without one.
+bool ReadComponentProperty(const std::string& component, const std::string& property, std::string& value,
+                           std::string& why);
 
 // A caption as shown: without the '&' that marks an accelerator ("&&" is one '&').
 std::string StripAccelerator(const std::string& caption);

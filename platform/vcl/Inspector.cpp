@@ -2,6 +2,7 @@
 
 #include "platform/display/Inspect.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 
 #include <cstdio>
@@ -77,6 +78,61 @@ void Fill(TControl* c, Node& n) {
     }
 }
 
+// The component named `name` among `owner` and everything it owns, depth first.
+TComponent* FindOwned(TComponent* owner, const std::string& name) {
+    if (!owner) {
+        return nullptr;
+    }
+    if (owner->Name() == name) {
+        return owner;
+    }
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        if (TComponent* found = FindOwned(owner->Components(i), name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TComponent* FindNamedComponent(const std::string& name) {
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+        if (TComponent* found = FindOwned(Screen->CustomForms(i), name)) {
+            return found;
+        }
+    }
+    return Application.Exists() ? FindOwned(Application, name) : nullptr;
+}
+
+// A published value as the object inspector would show it (floats with '.').
+bool PropertyText(TObject* object, const std::string& prop, std::string& value) {
+    switch (PropType(object, prop)) {
+    case tkString:
+        value = GetStrProp(object, prop);
+        return true;
+    case tkInteger:
+    case tkInt64:
+        value = std::to_string(GetOrdProp(object, prop));
+        return true;
+    case tkChar:
+        value = std::string(1, char(GetOrdProp(object, prop)));
+        return true;
+    case tkEnumeration:
+        value = GetEnumProp(object, prop);
+        return true;
+    case tkSet:
+        value = GetSetProp(object, prop, true);
+        return true;
+    case tkFloat: {
+        TFormatSettings settings = FormatSettings;
+        settings.DecimalSeparator = '.';
+        value = FloatToStr(GetFloatProp(object, prop), settings);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 class Inspector final : public platform::display::ControlInspector {
 public:
     bool Describe(HWND hwnd, Node& node) override {
@@ -113,6 +169,32 @@ public:
             out.push_back(std::move(n));
         }
         return out;
+    }
+
+    bool ReadProperty(const std::string& component, const std::string& property, std::string& value,
+                      std::string& why) override {
+        TObject* object = FindNamedComponent(component);
+        if (!object) {
+            why = "no component named @" + AnsiToUtf8(component);
+            return false;
+        }
+        // "Font.Color": every part but the last names an object property.
+        std::string path = property;
+        for (size_t dot; (dot = path.find('.')) != std::string::npos; path = path.substr(dot + 1)) {
+            const std::string part = path.substr(0, dot);
+            object = IsPublishedProp(object, part) && PropType(object, part) == tkClass
+                         ? GetObjectProp(object, part)
+                         : nullptr;
+            if (!object) {
+                why = "@" + AnsiToUtf8(component) + " has no object property " + AnsiToUtf8(part);
+                return false;
+            }
+        }
+        if (!IsPublishedProp(object, path) || !PropertyText(object, path, value)) {
+            why = "@" + AnsiToUtf8(component) + " has no readable property " + AnsiToUtf8(property);
+            return false;
+        }
+        return true;
     }
 };
 

@@ -2,3 +2,11 @@
 # once, before the main form.
 ferrinax_add_e2e_test(NAME ferrinax2.acver PROGRAM Ferrinax2 PROGRAM_FOLDER ARGS /ACVER
                       SCRIPT ferrinax2_skin/acver.txt CHECKS ferrinax2_skin/acver.checks)
+
+# The main form's skin manager loads the program's own packed skin when the form is shown.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_loads PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      SCRIPT ferrinax2_skin/loads.txt CHECKS ferrinax2_skin/loads.checks)
+# A corrupt TheFrog.asz in the program folder: one error box, then the program without a skin.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_corrupt PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      FILES ferrinax2_skin/corrupt/Arquivos
+                      SCRIPT ferrinax2_skin/corrupt.txt CHECKS ferrinax2_skin/corrupt.checks)

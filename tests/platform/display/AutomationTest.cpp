@@ -55,6 +55,8 @@ TEST(Automation_Parse, ReadsStepsAndRejectsBadLines) {
         {"key F+Ctrl", "line 1: key: only Ctrl, Shift and Alt may come before the last key in \"F+Ctrl\""},
         {"cancel-file now", "line 1: cancel-file: wrong number of arguments"},
         {"quit zero", "line 1: quit: \"zero\" is not a valid number"},
+        {"expect-prop Gerente Versao \"1\"", "line 1: expect-prop: the control must be given as @Name"},
+        {"expect-prop @Gerente Versao", "line 1: expect-prop: wrong number of arguments"},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(Parse(b.script, steps, error)) << b.script;
@@ -95,6 +97,19 @@ public:
         label.name = "LbNome";
         label.className = "TLabel";
         return {label};
+    }
+    bool ReadProperty(const std::string& component, const std::string& property, std::string& value,
+                      std::string& why) override {
+        if (component != "Gerente") {
+            why = "no component named @" + component;
+            return false;
+        }
+        if (property != "Versao") {
+            why = "@Gerente has no readable property " + property;
+            return false;
+        }
+        value = "7.34";
+        return true;
     }
 };
 
@@ -159,6 +174,7 @@ TEST_F(AutomationRun, StepsDriveTheProgramOnePerIdleMoment) {
         "wait 250\n"
         "dblclick @BtMostrar\n"
         "expect \"Nome\"\n"
+        "expect-prop @Gerente Versao \"7.34\"\n"
         "dump \"tree.txt\"\n"
         "quit 4\n");
     EXPECT_EQ(failure, "");
@@ -195,6 +211,10 @@ TEST_F(AutomationRun, AFailedStepEndsTheRunWithItsReason) {
         {"select @FDemo \"um\"", "line 1: select: the control is neither a combo box nor a list box"},
         {"answer \"Deseja sair?\" \"Sim\"\nquit", "line 1: no dialog showing \"Deseja sair?\" appeared"},
         {"cancel-file\nquit", "line 1: no file dialog appeared"},
+        {"expect-prop @Gerente Versao \"7.3\"",
+         "line 1: expect-prop: @Gerente Versao is \"7.34\", not \"7.3\""},
+        {"expect-prop @Outro Versao \"7.34\"", "line 1: expect-prop: no component named @Outro"},
+        {"expect-prop @Gerente Nome \"x\"", "line 1: expect-prop: @Gerente has no readable property Nome"},
     };
     for (const auto& c : cases) {
         failure.clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Inspect.h"
 #include "platform/testing/Hooks.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/Forms.h"
@@ -333,6 +334,31 @@ TEST_F(ManagerTest, CommonSectionsLoseBlanksAndReloadOnlyANamedSkin) {
     lines.SetText("[FORM]\nCOLOR=0x00FF00\n");
     manager->SetCommonSections(&lines);
     EXPECT_EQ(manager->Tables().Sections[size_t(manager->FindSectionIndex("FORM"))].Color, 0x00FF00);
+}
+
+TEST_F(ManagerTest, TheAutomationChannelReadsTheManagersPublishedState) {
+    PutTestSkinPack(folder.Path(), "s.asz");
+    vcl::TForm* form = vcl::New<vcl::TForm>(vcl::Application, 0);
+    TsSkinManager* owned = NewInactiveManager(form);
+    owned->SetName("sSkinManager1");
+    owned->SetSkinDirectory(folder.Path());
+    owned->SetSkinName("s");
+    owned->SetActive(true);
+    struct Case {
+        const char* property;
+        const char* value;
+    };
+    for (const Case& c : {Case{"SkinInfo", TestSkinVersion}, Case{"SkinName", "s"}, Case{"Active", "True"},
+                          Case{"AnimEffects.SkinChanging.Time", "100"}, Case{"Saturation", "0"}}) {
+        std::string value, why;
+        EXPECT_TRUE(platform::display::ReadComponentProperty("sSkinManager1", c.property, value, why)) << why;
+        EXPECT_EQ(value, c.value) << c.property;
+    }
+    std::string value, why;
+    EXPECT_FALSE(platform::display::ReadComponentProperty("sSkinManager2", "SkinInfo", value, why));
+    EXPECT_EQ(why, "no component named @sSkinManager2");
+    EXPECT_FALSE(platform::display::ReadComponentProperty("sSkinManager1", "Nada", value, why));
+    form->Free();
 }
 
 } // namespace
