@@ -287,3 +287,36 @@ TEST_F(CommonDataTest, EditLikeOwnersTakeTheSkinColours) {
 
 } // namespace
 } // namespace commondata_test
+
+namespace commondata_test {
+namespace {
+
+TEST_F(CommonDataTest, AProviderLocksAndRepaintsItsForm) {
+    auto* provider = new vcl::TComponent(form);
+    skin::TsCommonData data(provider, 224);
+    data.SetSkinSection("PANEL");
+    EXPECT_EQ(data.SectionIndex, SectionIndex("PANEL"));
+    form->Show();
+    platform::testing::MessageSpy spy(form->Handle());
+    data.BeginUpdate();
+    data.LookStale = false;
+    data.EndUpdate(true);
+    std::vector<WPARAM> commands;
+    for (const auto& e : spy.Log())
+        if (e.msg == skin::SM_ALPHACMD)
+            commands.push_back(e.wParam);
+    EXPECT_EQ(commands, (std::vector<WPARAM>{skin::SkinCommandParam(skin::SCMD_LOCKUPDATE),
+                                             skin::SkinCommandParam(skin::SCMD_UNLOCKUPDATE)}));
+    EXPECT_EQ(spy.Redraws(), std::vector<UINT>{RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE});
+    EXPECT_TRUE(data.LookStale);
+
+    // A plain look only for a form that is not sized by its border.
+    data.UpdateTransparency(false);
+    EXPECT_EQ(data.StateBits & skin::sbPlainLook, 0);
+    form->SetBorderStyle(vcl::bsSingle);
+    data.UpdateTransparency(false);
+    EXPECT_EQ(data.StateBits & skin::sbPlainLook, skin::sbPlainLook);
+}
+
+} // namespace
+} // namespace commondata_test
