@@ -612,7 +612,7 @@ void TsCommonData::GetParentBackground(TBgCacheInfo& Info) {
         Info = BgRequestToCacheInfo(request);
         return;
     }
-    Info = TBgCacheInfo{nullptr, 0, 0, int32_t(GetColor(0)), false};
+    Info = TBgCacheInfo{nullptr, 0, 0, vcl::ColorToRGB(GetColor(0)), false};
 }
 
 void TsCommonData::GetWindowParentBackground(HWND Wnd, TBgCacheInfo& Info) {

@@ -64,8 +64,9 @@ void RestoreUnskinnedLook(TsCommonData& Data) {
 }
 
 void SkinRemoved(TsCommonData& Data, TsSkinManager* Manager) {
-    if (Manager && Destroying(Manager) && Data.SkinManager() == Manager)
-        Data.SetSkinManager(nullptr);
+    // Forgotten quietly: telling the owner again would bring this command back.
+    if (Manager && Destroying(Manager))
+        TsCommonData::ForgetManager(Manager);
     Data.SectionIndex = Data.BorderMaskIndex = Data.PatternMask = Data.HotPatternMask = -1;
     Data.HoldPaint = true;
     if (Data.LookCache)
