@@ -1,11 +1,13 @@
 #include "skin/core/sMaskData.h"
 
 #include "skin/core/acUtils.h"
+#include "skin/core/sSkinManager.h"
 
 namespace skin {
 
 HICON AppSmallIcon = nullptr;
 HICON AppLargeIcon = nullptr;
+std::vector<vcl::TCustomForm*> HookedForms;
 
 namespace {
 
@@ -32,6 +34,16 @@ void sMaskDataStartup() {
 void sMaskDataFinalize() {
     DestroyAppIcon(AppSmallIcon);
     DestroyAppIcon(AppLargeIcon);
+    HookedForms.clear();
+    ChangedSectionName.clear();
+}
+
+void RegisterSkinnedForm(vcl::TCustomForm* Form) {
+    HookedForms.push_back(Form);
+}
+
+void UnregisterSkinnedForm(vcl::TCustomForm* Form) {
+    std::erase(HookedForms, Form);
 }
 
 } // namespace skin

@@ -17,6 +17,10 @@
 #include "platform/win32/win32.h"
 #include "skin/render/acGradient.h"
 
+namespace vcl {
+class TCustomForm;
+}
+
 namespace skin {
 
 class TsSkinManager;
@@ -27,7 +31,15 @@ extern HICON AppSmallIcon;
 extern HICON AppLargeIcon;
 
 void sMaskDataStartup();
+// Also empties HookedForms and clears the changed-section name.
 void sMaskDataFinalize();
+
+// The forms a skin provider hooked, in order of registration: skin changes reach them after the forms
+// without a provider.
+extern std::vector<vcl::TCustomForm*> HookedForms;
+void RegisterSkinnedForm(vcl::TCustomForm* Form);
+// Removes every occurrence of the form; the others keep their order.
+void UnregisterSkinnedForm(vcl::TCustomForm* Form);
 
 // ---- Records ----
 

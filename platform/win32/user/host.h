@@ -85,6 +85,14 @@ using LayeredObserver = std::function<void(const LayeredUpdate&)>;
 // removes it; while there is none, nothing is copied.
 LayeredObserver SetLayeredObserver(LayeredObserver observer);
 
+// Sees each RedrawWindow call, before it acts (not the invalidation that InvalidateRect, ValidateRect and
+// UpdateWindow make); returns the observer it replaces. An empty function removes it.
+using RedrawObserver = std::function<void(HWND hwnd, UINT flags)>;
+RedrawObserver SetRedrawObserver(RedrawObserver observer);
+
+// The hooks of kind idHook (WH_CBT, ...) installed and not yet removed.
+int InstalledHookCount(int idHook);
+
 // The cursor the window manager shows now (SetCursor), and whether ShowCursor's count shows it.
 HCURSOR CurrentCursor();
 // For system cursors (LoadCursor(NULL, IDC_*)): the IDC_ number, else 0. A display backend shows them

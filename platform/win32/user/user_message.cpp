@@ -562,6 +562,12 @@ void AdvanceAndPump(int64_t ms) {
     }
 }
 
+int InstalledHookCount(int idHook) {
+    const auto& hooks = Q().hooks;
+    return int(std::count_if(hooks.begin(), hooks.end(),
+                             [idHook](const auto& h) { return h->id == idHook && !h->removed; }));
+}
+
 } // namespace platform::user
 
 // ---------------------------------------------------------------------------------------------------

@@ -718,7 +718,14 @@ gdi::Region WholeClientInWindowCoords(Window* w) {
 }
 } // namespace
 
-BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+namespace {
+
+RedrawObserver& TheRedrawObserver() {
+    static RedrawObserver observer;
+    return observer;
+}
+
+BOOL Redraw(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     Window* w = hwnd ? FromHandle(hwnd) : Desktop();
     if (!w) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -763,24 +770,37 @@ BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     return TRUE;
 }
 
+} // namespace
+
+RedrawObserver platform::user::SetRedrawObserver(RedrawObserver observer) {
+    return std::exchange(TheRedrawObserver(), std::move(observer));
+}
+
+BOOL WINAPI RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+    if (TheRedrawObserver()) {
+        TheRedrawObserver()(hwnd, flags);
+    }
+    return Redraw(hwnd, rect, rgn, flags);
+}
+
 BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
-        return RedrawWindow(nullptr, rect, nullptr,
-                            RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | (erase ? RDW_ERASE : 0));
+        return Redraw(nullptr, rect, nullptr,
+                      RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME | (erase ? RDW_ERASE : 0));
     }
-    return RedrawWindow(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    return Redraw(hwnd, rect, nullptr, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
 BOOL WINAPI InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    return RedrawWindow(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
+    return Redraw(hwnd, nullptr, rgn, RDW_INVALIDATE | (erase ? RDW_ERASE : 0));
 }
 
 BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
-    return RedrawWindow(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+    return Redraw(hwnd, rect, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
 BOOL WINAPI ValidateRgn(HWND hwnd, HRGN rgn) {
-    return RedrawWindow(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
+    return Redraw(hwnd, nullptr, rgn, RDW_VALIDATE | RDW_NOCHILDREN);
 }
 
 BOOL WINAPI UpdateWindow(HWND hwnd) {
@@ -788,7 +808,7 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
     if (!w) {
         return FALSE;
     }
-    return RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return Redraw(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
