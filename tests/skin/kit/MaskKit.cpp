@@ -106,7 +106,8 @@ std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& S) {
     for (int f = 0; f < S.Frames; ++f)
         for (int y = 0; y < S.FrameHeight; ++y)
             for (int x = 0; x < S.FrameWidth; ++x) {
-                Put(b.get(), f * S.FrameWidth + x, y, PieceColour(f, PieceAt(S, x, y)));
+                const uint32_t shade = S.Textured ? 0x2800u * uint32_t((x + 2 * y) % 3) : 0;
+                Put(b.get(), f * S.FrameWidth + x, y, PieceColour(f, PieceAt(S, x, y)) ^ shade);
                 for (int r = 1; r < rows; ++r)
                     Put(b.get(), f * S.FrameWidth + x, y + r * S.FrameHeight,
                         0xFF000000u | S.Opacity * 0x010101u);

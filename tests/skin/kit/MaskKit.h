@@ -48,6 +48,7 @@ struct CodedMaskSpec {
     bool OwnImage = false;         // else a piece of the manager's master bitmap, away from its corner
     std::vector<vcl::TPoint> Keys; // frame coordinates painted with the key, in every frame
     uint8_t Opacity = 0;           // the opacity row's value (0 shows the image)
+    bool Textured = false;         // shades within each piece, so tiling and stretching differ
 };
 
 // A mask with its manager (kept alive here; the manager owns the master bitmap).
