@@ -138,10 +138,20 @@ CodedMask MakeCodedMask(const CodedMaskSpec& S) {
         master->SaveToFile((folder + "master.bmp").c_str());
         vcl::TMemIniFile ini;
         ini.WriteString("GLOBALINFO", "MASTERBITMAP", "master.bmp");
+        const bool listed = S.WL == S.WT && S.WL == S.WR && S.WL == S.WB && S.WL > 0;
+        if (listed) {
+            const std::string layout = "#CODED (" + std::to_string(ox) + "," + std::to_string(oy) + "," +
+                                       std::to_string(ox + pw) + "," + std::to_string(oy + ph) + ") (" +
+                                       std::to_string(S.Frames) + "," + std::to_string(S.MaskType) + "," +
+                                       std::to_string(S.WL) + "," + std::to_string(S.DrawMode) + ")";
+            ini.WriteString("CODED", "MASK", layout.c_str());
+        }
         skin::TacSkinSource source;
         source.SkinPath = folder.c_str();
         m.Manager->LoadSkinTables(ini, source);
         std::filesystem::remove_all(folder);
+        if (listed)
+            m.Index = m.Manager->FindOwnMaskIndex("CODED", "MASK");
         r = vcl::TRect(ox, oy, ox + pw, oy + ph);
     }
     m.Mask.R = r;

@@ -55,6 +55,9 @@ struct CodedMaskSpec {
 struct CodedMask {
     std::unique_ptr<skin::TsSkinManager> Manager;
     skin::TsMaskData Mask;
+    // Its index in the manager's tables: a master-bitmap mask with four equal border widths is loaded
+    // there as section CODED, key MASK; -1 otherwise.
+    int Index = -1;
 };
 
 // The picture of the mask's rectangle: frames side by side, then the opacity row for MaskType 1.
