@@ -143,3 +143,111 @@ TEST(MaskNinePart, ZeroCentreAndOverlappingPieces) {
                   (std::vector<std::string>{"cccc", "cccc", "ffff", "ffff", "iiii", "iiii"}));
     }
 }
+
+namespace {
+
+std::vector<TRect> RegionRects(HRGN rgn) {
+    const DWORD size = GetRegionData(rgn, 0, nullptr);
+    std::vector<char> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    GetRegionData(rgn, size, data);
+    const RECT* r = reinterpret_cast<const RECT*>(data->Buffer);
+    std::vector<TRect> rects;
+    for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        rects.emplace_back(r[i].left, r[i].top, r[i].right, r[i].bottom);
+    return rects;
+}
+
+} // namespace
+
+TEST(MaskNinePart, SkinBorderRegionCutsKeyRunsAndLeavesOutsideRunsOutside) {
+    // A 6 x 3 frame; key runs: row 0 columns 0-1 (ended by a visible pixel) and column 5 (reaching the end
+    // of the row), row 1 column 3.
+    CodedMaskSpec spec;
+    spec.FrameWidth = 6;
+    spec.FrameHeight = 3;
+    spec.WL = spec.WR = 2;
+    spec.WT = spec.WB = 1;
+    spec.Keys = {{0, 0}, {1, 0}, {5, 0}, {3, 1}};
+    CodedMask m = MakeCodedMask(spec);
+    auto b = Ground(10, 5);
+    // The region covers columns 0-5 only: the run copied to column 7 lies outside it.
+    HRGN region = CreateRectRgn(0, 0, 6, 5);
+    skin::SkinBorderRegion(2, 1, 9, true, m.Mask, region, b.get(), m.Mask.R.top + 2, m.Mask.R.left + 5,
+                           m.Mask.R.top, m.Mask.R.left, 4);
+    EXPECT_EQ(Rows(b.get(), Letters), (std::vector<std::string>{"..........", "....bbc...", "..dde.ff..",
+                                                                "..ggh.ii..", ".........."}));
+    HRGN expected = CreateRectRgn(0, 0, 6, 5);
+    for (const TRect& cut : {TRect(2, 1, 4, 2), TRect(5, 2, 6, 3)}) {
+        HRGN piece = CreateRectRgn(cut.left, cut.top, cut.right, cut.bottom);
+        CombineRgn(expected, expected, piece, RGN_DIFF);
+        DeleteObject(piece);
+    }
+    EXPECT_EQ(RegionRects(region), RegionRects(expected));
+    EXPECT_EQ(RegionRects(region),
+              (std::vector<TRect>{TRect(0, 0, 6, 1), TRect(0, 1, 2, 2), TRect(4, 1, 6, 2), TRect(0, 2, 5, 3),
+                                  TRect(0, 3, 6, 5)}));
+    DeleteObject(expected);
+
+    // Not transparent: every pixel copied, the region untouched; a negative destination copies nothing.
+    auto c = Ground(10, 5);
+    HRGN untouched = CreateRectRgn(0, 0, 6, 5);
+    skin::SkinBorderRegion(2, 1, 9, false, m.Mask, untouched, c.get(), m.Mask.R.top + 2, m.Mask.R.left + 5,
+                           m.Mask.R.top, m.Mask.R.left, 4);
+    EXPECT_EQ(Row(c.get(), 1), "..##bbc#..");
+    EXPECT_EQ(RegionRects(untouched), (std::vector<TRect>{TRect(0, 0, 6, 5)}));
+    auto d = Ground(10, 5);
+    skin::SkinBorderRegion(-1, 1, 9, false, m.Mask, nullptr, d.get(), m.Mask.R.top + 2, m.Mask.R.left + 5,
+                           m.Mask.R.top, m.Mask.R.left, 4);
+    EXPECT_EQ(Rows(d.get(), Letters), Rows(Ground(10, 5).get(), Letters));
+    DeleteObject(region);
+    DeleteObject(untouched);
+}
+
+TEST(MaskNinePart, PaintBorderStretchedCutsTheCornersKeyPixelsFromTheRegion) {
+    CodedMaskSpec spec;
+    spec.Keys = {{0, 0}, {1, 0}, {0, 1}, {5, 5}};
+    spec.DrawMode = 4;
+    CodedMask m = MakeCodedMask(spec);
+    auto b = Ground(9, 7);
+    HRGN region = CreateRectRgn(0, 0, 9, 7);
+    skin::PaintBorderStretched(b.get(), region, true, 0, m.Mask);
+    EXPECT_EQ(Rows(b.get(), Letters),
+              (std::vector<std::string>{"..bbbbbcc", ".abbbbbcc", "ddeeeeeff", "ddeeeeeff", "ddeeeeeff",
+                                        "gghhhhhii", "gghhhhhi."}));
+    EXPECT_EQ(RegionRects(region), (std::vector<TRect>{TRect(2, 0, 9, 1), TRect(1, 1, 9, 2),
+                                                       TRect(0, 2, 9, 6), TRect(0, 6, 8, 7)}));
+    DeleteObject(region);
+    // Without FillCentre the centre stays.
+    auto c = Ground(9, 7);
+    skin::PaintBorderStretched(c.get(), nullptr, false, 0, m.Mask);
+    EXPECT_EQ(Row(c.get(), 3), "dd.....ff");
+}
+
+TEST(MaskNinePart, CollectKeyColorRectsTopAndBottomWithTheRightCornerAnchored) {
+    // Two 8 x 5 frames, borders 3 wide and 2 high; keys of the second frame do not count, nor keys between
+    // the corners.
+    CodedMaskSpec spec;
+    spec.FrameWidth = 8;
+    spec.FrameHeight = 5;
+    spec.Frames = 2;
+    spec.WL = spec.WR = 3;
+    spec.WT = spec.WB = 2;
+    spec.Keys = {{0, 0}, {1, 0}, {4, 0}, {7, 0}, {6, 1}, {7, 1}, {5, 3}, {0, 4}};
+    for (bool own : {false, true}) {
+        spec.OwnImage = own;
+        CodedMask m = MakeCodedMask(spec);
+        skin::TAOR top;
+        skin::CollectKeyColorRects(top, 20, m.Mask, false, 10);
+        EXPECT_EQ(top, (skin::TAOR{TRect(0, 10, 2, 11), TRect(19, 10, 20, 11), TRect(18, 11, 20, 12)}));
+        skin::TAOR bottom{TRect(1, 2, 3, 4)}; // appended to
+        skin::CollectKeyColorRects(bottom, 20, m.Mask, true, 30);
+        EXPECT_EQ(bottom, (skin::TAOR{TRect(1, 2, 3, 4), TRect(0, 31, 1, 32), TRect(17, 30, 18, 31)}));
+    }
+    // An image too low for the bottom rows gives nothing.
+    CodedMask m = MakeCodedMask(spec);
+    m.Mask.WB = 9;
+    skin::TAOR none;
+    skin::CollectKeyColorRects(none, 20, m.Mask, true, 0);
+    EXPECT_TRUE(none.empty());
+}
