@@ -176,7 +176,7 @@ TEST(MaskNinePart, SkinBorderRegionCutsKeyRunsAndLeavesOutsideRunsOutside) {
     skin::SkinBorderRegion(2, 1, 9, true, m.Mask, region, b.get(), m.Mask.R.top + 2, m.Mask.R.left + 5,
                            m.Mask.R.top, m.Mask.R.left, 4);
     EXPECT_EQ(Rows(b.get(), Letters), (std::vector<std::string>{"..........", "....bbc...", "..dde.ff..",
-                                                                "..ggh.ii..", ".........."}));
+                                                                "..gghhii..", ".........."}));
     HRGN expected = CreateRectRgn(0, 0, 6, 5);
     for (const TRect& cut : {TRect(2, 1, 4, 2), TRect(5, 2, 6, 3)}) {
         HRGN piece = CreateRectRgn(cut.left, cut.top, cut.right, cut.bottom);
