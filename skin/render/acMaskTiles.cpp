@@ -219,7 +219,7 @@ void DrawMaskPieceToBitmap(TBitmap* Bitmap, TRect& Rect, const TBgCacheInfo& BgI
     if (!Bitmap || Mask.MaskType <= 0 || (Mode != 0 && Mode != 10) || Empty(Rect))
         return;
     const int32_t pw = MaskFrameWidth(Mask), ph = MaskFrameHeight(Mask);
-    if (pw <= 0 || ph <= 0)
+    if (pw <= 0 || ph <= 0 || Empty(MaskImageRect(Mask)))
         return;
     const TRect area = Rect;
     auto piece = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
