@@ -82,9 +82,9 @@ Legend Merge(Legend First, const Legend& Second) {
 }
 
 uint32_t PieceColour(int Frame, int P) {
-    const uint32_t r = 0x10 + 0x1B * uint32_t(P), g = 0x34 + 0x30 * uint32_t(Frame % 5);
-    const uint32_t b = 0xC8 - 0x13 * uint32_t(P) - 0x07 * uint32_t(Frame / 5);
-    return 0xFF000000u | r << 16 | g << 8 | b;
+    static const uint32_t firstFrame[9] = {0x1034C8, 0x2E8B57, 0xC0392B, 0xD4A017, 0x6A5ACD,
+                                           0x8B4513, 0x17A2B8, 0xE67E22, 0x5D2E8C};
+    return 0xFF000000u | (firstFrame[P] ^ (uint32_t(Frame) * 0x304818u & 0xFFFFFFu));
 }
 
 char PieceLetter(int Frame, int P) {
@@ -106,8 +106,10 @@ std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& S) {
     for (int f = 0; f < S.Frames; ++f)
         for (int y = 0; y < S.FrameHeight; ++y)
             for (int x = 0; x < S.FrameWidth; ++x) {
-                const uint32_t shade = S.Textured ? 0x2800u * uint32_t((x + 2 * y) % 3) : 0;
-                Put(b.get(), f * S.FrameWidth + x, y, PieceColour(f, PieceAt(S, x, y)) ^ shade);
+                uint32_t colour = PieceColour(f, PieceAt(S, x, y));
+                if (S.Textured && (x + y) % 4 == 0)
+                    colour = 0xFF000000u | (((colour & 0xFEFEFEu) >> 1) + 0x7F7F7Fu); // halfway to white
+                Put(b.get(), f * S.FrameWidth + x, y, colour);
                 for (int r = 1; r < rows; ++r)
                     Put(b.get(), f * S.FrameWidth + x, y + r * S.FrameHeight,
                         0xFF000000u | S.Opacity * 0x010101u);

@@ -251,3 +251,78 @@ TEST(MaskNinePart, CollectKeyColorRectsTopAndBottomWithTheRightCornerAnchored) {
     skin::CollectKeyColorRects(none, 20, m.Mask, true, 0);
     EXPECT_TRUE(none.empty());
 }
+
+namespace {
+
+// Rounded corners: three key pixels in each corner of a 9 x 9 frame.
+std::vector<TPoint> RoundCorners() {
+    return {{0, 0}, {1, 0}, {0, 1}, {8, 0}, {7, 0}, {8, 1}, {0, 8}, {1, 8}, {0, 7}, {8, 8}, {7, 8}, {8, 7}};
+}
+
+std::unique_ptr<vcl::TBitmap> Checker(int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x)
+            row += ((x / 2 + y / 2) % 2) ? 'P' : '.';
+        rows.push_back(row);
+    }
+    return Surface(rows, Letters);
+}
+
+} // namespace
+
+TEST(MaskNinePart, TiledStretchedAndOpacityBordersGolden) {
+    // Top: tiled and stretched (textured pieces show the difference), corners over the parent. Bottom:
+    // through an opacity row of 80 over the ground, tiled, states 0 and 1.
+    auto parent = Checker(64, 40);
+    auto b = Checker(64, 40);
+    const TBgCacheInfo bg{parent.get(), 0, 0, 0xFF00FF, true};
+    CodedMaskSpec spec;
+    spec.FrameWidth = spec.FrameHeight = 9;
+    spec.WL = spec.WT = spec.WR = spec.WB = 3;
+    spec.Textured = true;
+    spec.Keys = RoundCorners();
+    spec.Frames = 2;
+    spec.DrawMode = 4;
+    CodedMask tiled = MakeCodedMask(spec);
+    skin::PaintSkinMask(b.get(), TRect(0, 0, 31, 19), 0, bg, tiled.Mask, 0, 1);
+    tiled.Mask.DrawMode = 1 | 4;
+    skin::PaintSkinMask(b.get(), TRect(33, 0, 64, 19), 0, bg, tiled.Mask, 0, 1);
+    spec.MaskType = 1;
+    spec.Opacity = 80;
+    spec.DrawMode = 4;
+    CodedMask seeThrough = MakeCodedMask(spec);
+    skin::PaintSkinMask(b.get(), TRect(0, 21, 31, 40), 0, bg, seeThrough.Mask, 0, 1);
+    skin::PaintSkinMask(b.get(), TRect(33, 21, 64, 40), 0, bg, seeThrough.Mask, 1, 1);
+    EXPECT_MATCHES_GOLDEN(rendertest::ImageOf(b.get()), "mask_nine_part.png");
+}
+
+TEST(MaskNinePart, DrawNineSliceWithUnequalMarginsGolden) {
+    // Margins 3 on every side; the second set smaller on the left, right and bottom, so those corners are
+    // copied in two transfers. Left: edges tiled left and bottom, stretched top and right, centre tiled;
+    // right: the other way round, centre stretched.
+    CodedMaskSpec spec;
+    spec.FrameWidth = spec.FrameHeight = 9;
+    spec.WL = spec.WT = spec.WR = spec.WB = 3;
+    spec.Textured = true;
+    auto src = CodedPicture(spec);
+    auto b = Ground(64, 30);
+    const TRect margins(3, 3, 3, 3), margins2(2, 3, 1, 2);
+    skin::DrawNineSlice(b.get(), src.get(), TRect(1, 1, 30, 29), true, 0, {0, 1, 1, 0}, margins2, margins,
+                        TRect(0, 0, 9, 9));
+    skin::DrawNineSlice(b.get(), src.get(), TRect(34, 1, 63, 29), true, 1, {1, 0, 0, 1}, margins2, margins,
+                        TRect(0, 0, 9, 9));
+    EXPECT_MATCHES_GOLDEN(rendertest::ImageOf(b.get()), "mask_nine_slice.png");
+    // Without FillCentre the centre is left; zero-size centres end.
+    spec.Textured = false;
+    src = CodedPicture(spec);
+    auto c = Ground(20, 20);
+    skin::DrawNineSlice(c.get(), src.get(), TRect(0, 0, 20, 20), false, 0, {0, 0, 0, 0}, margins, margins,
+                        TRect(0, 0, 9, 9));
+    EXPECT_EQ(Row(c.get(), 10), "ddd..............fff");
+    auto d = Ground(20, 20);
+    skin::DrawNineSlice(d.get(), src.get(), TRect(0, 0, 20, 20), true, 0, {0, 0, 0, 0}, TRect(5, 5, 5, 5),
+                        TRect(5, 5, 5, 5), TRect(0, 0, 9, 9));
+    EXPECT_EQ(Row(d.get(), 10), "....................");
+}
