@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/render/acBackground.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
 #include "skin/render/acSurface32_Kernels.h"
@@ -486,6 +488,81 @@ void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitm
                 Store(dp, fill);
             }
         }
+}
+
+} // namespace skin
+
+namespace skin {
+
+// ---------------------------------------------------------------------------------------------------------
+// The parent through a cache's corners
+
+void PaintBorderCorners(TsCommonData& SkinData, int32_t State) {
+    TsSkinManager* manager = SkinData.SkinManager();
+    vcl::TControl* owner = SkinData.HostControl();
+    const TacFast32 cache = SurfaceOf(SkinData.LookCache.get());
+    if (!manager || !manager->IsValidMaskIndex(SkinData.BorderMaskIndex) || !owner || cache.Width == 0)
+        return;
+    TParentBgRequest answer;
+    if (owner->Parent()) {
+        RequestCtrlBackground(answer, owner->Parent(), false);
+    } else if (auto* windowed = dynamic_cast<vcl::TWinControl*>(owner)) {
+        if (!windowed->HandleAllocated() || !GetParent(windowed->Handle()))
+            return;
+        RequestWndBackground(answer, GetParent(windowed->Handle()), false);
+    } else {
+        return;
+    }
+    TsMaskData mask = manager->Tables().Masks[size_t(SkinData.BorderMaskIndex)];
+    if (mask.Bmp && mask.ImageCount == 0) {
+        mask.MaskType = 1;
+        mask.ImageCount = 3;
+        mask.R = TRect(0, 0, mask.Bmp->Width(), mask.Bmp->Height());
+    }
+    const TacFast32 image = SurfaceOf(MaskImage(mask));
+    const TRect imageRect = MaskImageRect(mask);
+    const int32_t fw = MaskFrameWidth(mask), fh = MaskFrameHeight(mask);
+    if (image.Width == 0 || fw <= 0 || fh <= 0 || mask.ImageCount <= 0)
+        return;
+    const bool fromParent = answer.AnswerKind == 2 && answer.Bitmap;
+    const TacFast32 parent = fromParent ? SurfaceOf(answer.Bitmap) : TacFast32();
+    const int32_t offsetX = answer.OffsetX + owner->Left(), offsetY = answer.OffsetY + owner->Top();
+    const uint32_t colour = uint32_t(vcl::ColorToRGB(vcl::TColor(answer.Color)));
+    if (!fromParent && (colour & 0xFFFFFFu) == KeyRgb)
+        return;
+    const bool keepAlpha = mask.MaskType > 0;
+    const int32_t x0 = mask.R.left + fw * std::clamp<int32_t>(State, 0, mask.ImageCount - 1), y0 = mask.R.top;
+    const int32_t width = std::min(owner->Width(), cache.Width),
+                  height = std::min(owner->Height(), cache.Height);
+    // A corner of W x H pixels: frame pixel (Sx + x, Sy + y) decides for cache pixel (Dx + x, Dy + y).
+    auto corner = [&](int32_t Sx, int32_t Sy, int32_t Dx, int32_t Dy, int32_t W, int32_t H) {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                const int32_t sx = Sx + x, sy = Sy + y, dx = Dx + x, dy = Dy + y;
+                if (sx < imageRect.left || sy < imageRect.top || sx >= imageRect.right ||
+                    sy >= imageRect.bottom)
+                    continue;
+                if (dx < 0 || dy < 0 || dx >= width || dy >= height)
+                    continue;
+                if ((Load(image.PixelAddress(sx, sy)) & 0xFFFFFFu) != KeyRgb)
+                    continue;
+                uint32_t p; // pixel order
+                if (fromParent) {
+                    const int32_t px = dx + offsetX, py = dy + offsetY;
+                    if (parent.Width == 0 || px < 0 || py < 0 || px >= parent.Width || py >= parent.Height)
+                        continue;
+                    p = Load(parent.PixelAddress(px, py)) & 0xFFFFFFu; // alpha 0
+                } else {
+                    p = ReverseColorBytes(colour);
+                }
+                uint8_t* cp = cache.PixelAddress(dx, dy);
+                Store(cp, keepAlpha ? (Load(cp) & 0xFF000000u) | (p & 0xFFFFFFu) : p);
+            }
+    };
+    corner(x0, y0, 0, 0, mask.WL, mask.WT);
+    corner(x0, y0 + fh - mask.WB, 0, height - mask.WB, mask.WL, mask.WB);
+    corner(x0 + fw - mask.WR, y0 + fh - mask.WB, width - mask.WR, height - mask.WB, mask.WR, mask.WB);
+    corner(x0 + fw - mask.WR, y0, width - mask.WR, 0, mask.WR, mask.WT);
 }
 
 } // namespace skin

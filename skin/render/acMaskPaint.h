@@ -53,6 +53,7 @@ inline constexpr int32_t CornerBottomLeft = 16;
 inline constexpr int32_t CornerBottomRight = 17;
 
 class TsSkinManager;
+class TsCommonData;
 
 // Pixels of Source from SourcePoint into DestRect of Dest (cut to Dest; nothing for a negative
 // SourcePoint) where a key pixel says so: Dest's own pixel with MaskIndex -1, else the pixel of the mask's
@@ -80,5 +81,11 @@ void DrawMaskPiece(vcl::TBitmap* Bitmap, vcl::TBitmap* Src, vcl::TPoint Point, i
 // take BgInfo's background (parent pixel or colour) or are left.
 void PaintMaskOver(const vcl::TRect& DestRect, const vcl::TRect& SourceRect, vcl::TBitmap* Bitmap,
                    const TBgCacheInfo& BgInfo, const TsMaskData& Mask);
+
+// Lets the parent show through the key pixels of the four corners of SkinData's border mask (frame
+// State) in its cache: the parent's pixels when the parent answers with a bitmap, else its colour (none
+// for the key colour). A mask with an opacity row keeps the cache's alpha; one without writes alpha 0 for
+// a parent's pixel and the colour's top byte for a colour.
+void PaintBorderCorners(TsCommonData& SkinData, int32_t State);
 
 } // namespace skin
