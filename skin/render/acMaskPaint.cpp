@@ -566,3 +566,80 @@ void PaintBorderCorners(TsCommonData& SkinData, int32_t State) {
 }
 
 } // namespace skin
+
+namespace skin {
+
+// ---------------------------------------------------------------------------------------------------------
+// Captions
+
+namespace {
+
+// One copy of the text in Colour (a colour value) over Rect of Bitmap.
+// DirectDraw hands the text over as a C string, otherwise the whole string goes.
+void DrawTextCopy(TBitmap* Bitmap, const vcl::AnsiString& Text, TRect Rect, uint32_t Format, uint32_t Colour,
+                  bool DirectDraw) {
+    const TacFast32 d = SurfaceOf(Bitmap);
+    const int32_t w = Rect.Width(), h = Rect.Height();
+    if (d.Width == 0 || w <= 0 || h <= 0)
+        return;
+    std::unique_ptr<TBitmap> ink(CreateBitmap32(w, h));
+    const TacFast32 t = SurfaceOf(ink.get());
+    FillPixels(t, TRect(0, 0, w, h), 0xFFFFFFFFu);
+    vcl::TCanvas* canvas = ink->Canvas();
+    canvas->Font()->Assign(Bitmap->Canvas()->Font());
+    const HDC dc = canvas->Handle();
+    SetTextColor(dc, 0);
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{0, 0, w, h};
+    DrawTextA(dc, Text.c_str(), DirectDraw ? -1 : int(Text.size()), &r, Format);
+    const uint32_t c = ReverseColorBytes(Colour);
+    // A negative origin skips the leading rows and columns.
+    const int32_t x0 = std::max(0, -int32_t(Rect.left)), y0 = std::max(0, -int32_t(Rect.top));
+    const int32_t x1 = std::min(w, d.Width - int32_t(Rect.left)),
+                  y1 = std::min(h, d.Height - int32_t(Rect.top));
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t* ip = t.PixelAddress(x, y);
+            if ((Load(ip) & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            const int32_t a = (ip[0] + ip[1] + ip[2]) / 3;
+            uint8_t* dp = d.PixelAddress(Rect.left + x, Rect.top + y);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t cc = (c >> (8 * ch)) & 0xFF;
+                dp[ch] = uint8_t(((dp[ch] - cc) * a + cc * 256) >> 8);
+            }
+            dp[3] = 255;
+        }
+}
+
+TRect Moved(const TRect& R, int32_t Dx, int32_t Dy) {
+    return TRect(R.left + Dx, R.top + Dy, R.right + Dx, R.bottom + Dy);
+}
+
+} // namespace
+
+void DrawSkinText(TBitmap* Bitmap, const vcl::AnsiString& Text, bool UseEffects, const TRect& Rect,
+                  uint32_t Format, int32_t SectionIndex, bool Hot, TsSkinManager* Manager, bool DirectDraw) {
+    TsSkinManager* manager = Manager ? Manager : DefaultManager;
+    if (Text.empty() || !manager || !Bitmap)
+        return;
+    if (!manager->IsValidSectionIndex(SectionIndex)) {
+        DrawTextCopy(Bitmap, Text, Rect, Format, uint32_t(vcl::ColorToRGB(Bitmap->Canvas()->Font()->Color())),
+                     DirectDraw);
+        return;
+    }
+    const TsGeneralData& section = manager->Tables().Sections[size_t(SectionIndex)];
+    const TsGenState& look = section.Props[Hot && section.States > 0 ? 1 : 0];
+    if (UseEffects) {
+        const std::pair<int32_t, TRect> contours[] = {{look.TCLeft, Moved(Rect, -1, 0)},
+                                                      {look.TCTop, Moved(Rect, 0, -1)},
+                                                      {look.TCRight, Moved(Rect, 1, 0)},
+                                                      {look.TCBottom, Moved(Rect, 0, 1)}};
+        for (const auto& [colour, rect] : contours)
+            if (colour != -1)
+                DrawTextCopy(Bitmap, Text, rect, Format, uint32_t(colour), DirectDraw);
+    }
+    DrawTextCopy(Bitmap, Text, Rect, Format, uint32_t(look.FontColor), DirectDraw);
+}
+
+} // namespace skin

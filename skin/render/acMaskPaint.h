@@ -82,6 +82,14 @@ void DrawMaskPiece(vcl::TBitmap* Bitmap, vcl::TBitmap* Src, vcl::TPoint Point, i
 void PaintMaskOver(const vcl::TRect& DestRect, const vcl::TRect& SourceRect, vcl::TBitmap* Bitmap,
                    const TBgCacheInfo& BgInfo, const TsMaskData& Mask);
 
+// Text in the colours of a section (the hot ones with Hot on a section whose STATES is above 0): with
+// UseEffects first the contour copies one pixel left, up, right and down in their colours (-1: none),
+// then the text in the font colour; without a valid section once in the canvas's font colour. Each copy
+// is drawn black on white in a temporary bitmap with the target canvas's font and the DrawText Format;
+// a covered pixel mixes the colour in by its darkness, alpha 255. Manager nullptr: the default manager.
+void DrawSkinText(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, bool UseEffects, const vcl::TRect& Rect,
+                  uint32_t Format, int32_t SectionIndex, bool Hot, TsSkinManager* Manager, bool DirectDraw);
+
 // Lets the parent show through the key pixels of the four corners of SkinData's border mask (frame
 // State) in its cache: the parent's pixels when the parent answers with a bitmap, else its colour (none
 // for the key colour). A mask with an opacity row keeps the cache's alpha; one without writes alpha 0 for

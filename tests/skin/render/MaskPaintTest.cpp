@@ -1,11 +1,15 @@
 // The rectangle routines and the single-piece mask painters on hand-computed pixels. Pixels are written
 // 0xAARRGGBB, colour values 0x00BBGGRR, with asymmetric values so a red/blue slip shows.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "RenderKit.h"
+#include "platform/rtl/IniFiles.h"
 #include "skin/core/sConst.h"
 #include "skin/render/acMaskPaint.h"
 #include "skin/render/acMaskTiles.h"
+#include "skin/render/acSurface32.h"
 #include "tests/skin/kit/MaskKit.h"
 
 using namespace rendertest;
@@ -323,4 +327,119 @@ TEST(MaskPainters, BadInputDrawsNothingAndReturns) {
     skin::PaintBorderStretched(dot.get(), nullptr, true, 0, good.Mask);
     skin::PaintSkinMask(dot.get(), TRect(0, 0, 1, 1), 0, skin::EmptyBgCacheInfo, good.Mask, 0, 1);
     EXPECT_EQ(Px(dot.get(), 0, 0), Ground);
+}
+
+namespace {
+
+// Sections with caption colours; STATES 2 gives CAPTION its own hot group, STATES 1 copies the normal one.
+const char* const CaptionSkin = "[GLOBALINFO]\nVERSION=7.5\n"
+                                "[CAPTION]\nSTATES=2\nFONTCOLOR=0x563412\nTCLEFT=0x8E3C0A\nTCTOP=-1\n"
+                                "TCRIGHT=-1\nTCBOTTOM=0x2B5A1E\nHOTFONTCOLOR=0x6D4C2B\nHOTTCLEFT=-1\n"
+                                "HOTTCTOP=-1\nHOTTCRIGHT=-1\nHOTTCBOTTOM=-1\n"
+                                "[PLAIN]\nSTATES=1\nFONTCOLOR=0x1A2B3C\nHOTFONTCOLOR=0x6D4C2B\n";
+
+std::unique_ptr<skin::TsSkinManager> CaptionManager() {
+    auto manager = std::make_unique<skin::TsSkinManager>(nullptr);
+    vcl::TStringList lines;
+    lines.SetText(CaptionSkin);
+    vcl::TMemIniFile ini;
+    ini.SetCaseSensitive(true);
+    ini.SetStrings(&lines);
+    manager->LoadSkinTables(ini, {"", nullptr});
+    return manager;
+}
+
+// How dark the text makes each pixel of a W x H rectangle (255 - coverage), drawn black on white here.
+std::vector<int> Darkness(vcl::TBitmap* Like, const std::string& Text, int W, int H, UINT Format) {
+    std::unique_ptr<vcl::TBitmap> ink(skin::CreateBitmap32(W, H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            SetPx(ink.get(), x, y, 0xFFFFFFFF);
+    ink->Canvas()->Font()->Assign(Like->Canvas()->Font());
+    SetTextColor(ink->Canvas()->Handle(), 0);
+    SetBkMode(ink->Canvas()->Handle(), TRANSPARENT);
+    RECT r{0, 0, W, H};
+    DrawTextA(ink->Canvas()->Handle(), Text.c_str(), -1, &r, Format);
+    std::vector<int> a;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const uint32_t p = Px(ink.get(), x, y);
+            a.push_back((p & 0xFFFFFF) == 0xFFFFFF
+                            ? 256
+                            : int(((p & 0xFF) + ((p >> 8) & 0xFF) + (p >> 16 & 0xFF)) / 3));
+        }
+    return a;
+}
+
+// Pixel (x, y) of the target after a copy in Colour (pixel order) drawn at (Dx, Dy) with darkness A.
+void Expect(std::vector<uint32_t>& T, int W, int H, const std::vector<int>& A, int Dx, int Dy,
+            uint32_t Colour) {
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int sx = x - Dx, sy = y - Dy;
+            if (sx < 0 || sy < 0 || sx >= W || sy >= H || A[size_t(sy * W + sx)] == 256)
+                continue;
+            const int a = A[size_t(sy * W + sx)];
+            uint32_t& t = T[size_t(y * W + x)];
+            uint32_t out = 0xFF000000u;
+            for (int s = 0; s < 24; s += 8) {
+                const int tc = (t >> s) & 0xFF, c = (Colour >> s) & 0xFF;
+                out |= uint32_t(((tc - c) * a + c * 256) >> 8) << s;
+            }
+            t = out;
+        }
+}
+
+} // namespace
+
+TEST(MaskPainters, DrawSkinTextWeighsEachCopyByCoverageInOrder) {
+    auto manager = CaptionManager();
+    const int caption = manager->FindSectionIndex("CAPTION"), plain = manager->FindSectionIndex("PLAIN");
+    ASSERT_GE(caption, 0);
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE;
+    const int W = 30, H = 16;
+    auto b = Filled(W, H, Ground);
+    const std::vector<int> a = Darkness(b.get(), "Hb", W, H, format);
+    // Left contour, then bottom contour, then the text; top and right are -1.
+    std::vector<uint32_t> expected(size_t(W * H), Ground);
+    Expect(expected, W, H, a, -1, 0, 0x0A3C8E);
+    Expect(expected, W, H, a, 0, 1, 0x1E5A2B);
+    Expect(expected, W, H, a, 0, 0, 0x123456);
+    skin::DrawSkinText(b.get(), "Hb", true, TRect(0, 0, W, H), format, caption, false, manager.get(), false);
+    EXPECT_EQ(All(b.get()), expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), 0xFF123456u), 0) << "a fully covered pixel";
+
+    // Without effects, hot: the hot font colour only; on a one-state section the normal colour.
+    struct Case {
+        int section;
+        bool hot;
+        uint32_t colour;
+    };
+    for (const Case& c :
+         {Case{caption, true, 0x2B4C6D}, Case{plain, true, 0x3C2B1A}, Case{plain, false, 0x3C2B1A}}) {
+        auto t = Filled(W, H, Ground);
+        std::vector<uint32_t> e(size_t(W * H), Ground);
+        Expect(e, W, H, a, 0, 0, c.colour);
+        skin::DrawSkinText(t.get(), "Hb", true, TRect(0, 0, W, H), format, c.section, c.hot, manager.get(),
+                           true);
+        EXPECT_EQ(All(t.get()), e) << "section " << c.section << (c.hot ? " hot" : "");
+    }
+
+    // A rectangle hanging over the top-left corner skips the leading rows and columns.
+    auto shifted = Filled(W, H, Ground);
+    std::vector<uint32_t> e(size_t(W * H), Ground);
+    Expect(e, W, H, a, -2, -3, 0x3C2B1A);
+    skin::DrawSkinText(shifted.get(), "Hb", false, TRect(-2, -3, W - 2, H - 3), format, plain, false,
+                       manager.get(), false);
+    EXPECT_EQ(All(shifted.get()), e);
+
+    // No text, or no valid section with the canvas's font colour.
+    auto none = Filled(W, H, Ground);
+    skin::DrawSkinText(none.get(), "", true, TRect(0, 0, W, H), format, caption, false, manager.get(), false);
+    EXPECT_EQ(All(none.get()), std::vector<uint32_t>(size_t(W * H), Ground));
+    none->Canvas()->Font()->SetColor(vcl::TColor(0x4D2E1F));
+    std::vector<uint32_t> own(size_t(W * H), Ground);
+    Expect(own, W, H, a, 0, 0, 0x1F2E4D);
+    skin::DrawSkinText(none.get(), "Hb", true, TRect(0, 0, W, H), format, 999, false, manager.get(), false);
+    EXPECT_EQ(All(none.get()), own);
 }
