@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/render/acBackground.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
 #include "skin/render/acSurface32_Kernels.h"
@@ -486,6 +488,158 @@ void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitm
                 Store(dp, fill);
             }
         }
+}
+
+} // namespace skin
+
+namespace skin {
+
+// ---------------------------------------------------------------------------------------------------------
+// The parent through a cache's corners
+
+void PaintBorderCorners(TsCommonData& SkinData, int32_t State) {
+    TsSkinManager* manager = SkinData.SkinManager();
+    vcl::TControl* owner = SkinData.HostControl();
+    const TacFast32 cache = SurfaceOf(SkinData.LookCache.get());
+    if (!manager || !manager->IsValidMaskIndex(SkinData.BorderMaskIndex) || !owner || cache.Width == 0)
+        return;
+    TParentBgRequest answer;
+    if (owner->Parent()) {
+        RequestCtrlBackground(answer, owner->Parent(), false);
+    } else if (auto* windowed = dynamic_cast<vcl::TWinControl*>(owner)) {
+        if (!windowed->HandleAllocated() || !GetParent(windowed->Handle()))
+            return;
+        RequestWndBackground(answer, GetParent(windowed->Handle()), false);
+    } else {
+        return;
+    }
+    TsMaskData mask = manager->Tables().Masks[size_t(SkinData.BorderMaskIndex)];
+    if (mask.Bmp && mask.ImageCount == 0) {
+        mask.MaskType = 1;
+        mask.ImageCount = 3;
+        mask.R = TRect(0, 0, mask.Bmp->Width(), mask.Bmp->Height());
+    }
+    const TacFast32 image = SurfaceOf(MaskImage(mask));
+    const TRect imageRect = MaskImageRect(mask);
+    const int32_t fw = MaskFrameWidth(mask), fh = MaskFrameHeight(mask);
+    if (image.Width == 0 || fw <= 0 || fh <= 0 || mask.ImageCount <= 0)
+        return;
+    const bool fromParent = answer.AnswerKind == 2 && answer.Bitmap;
+    const TacFast32 parent = fromParent ? SurfaceOf(answer.Bitmap) : TacFast32();
+    const int32_t offsetX = answer.OffsetX + owner->Left(), offsetY = answer.OffsetY + owner->Top();
+    const uint32_t colour = uint32_t(vcl::ColorToRGB(vcl::TColor(answer.Color)));
+    if (!fromParent && (colour & 0xFFFFFFu) == KeyRgb)
+        return;
+    const bool keepAlpha = mask.MaskType > 0;
+    const int32_t x0 = mask.R.left + fw * std::clamp<int32_t>(State, 0, mask.ImageCount - 1), y0 = mask.R.top;
+    const int32_t width = std::min(owner->Width(), cache.Width),
+                  height = std::min(owner->Height(), cache.Height);
+    // A corner of W x H pixels: frame pixel (Sx + x, Sy + y) decides for cache pixel (Dx + x, Dy + y).
+    auto corner = [&](int32_t Sx, int32_t Sy, int32_t Dx, int32_t Dy, int32_t W, int32_t H) {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                const int32_t sx = Sx + x, sy = Sy + y, dx = Dx + x, dy = Dy + y;
+                if (sx < imageRect.left || sy < imageRect.top || sx >= imageRect.right ||
+                    sy >= imageRect.bottom)
+                    continue;
+                if (dx < 0 || dy < 0 || dx >= width || dy >= height)
+                    continue;
+                if ((Load(image.PixelAddress(sx, sy)) & 0xFFFFFFu) != KeyRgb)
+                    continue;
+                uint32_t p; // pixel order
+                if (fromParent) {
+                    const int32_t px = dx + offsetX, py = dy + offsetY;
+                    if (parent.Width == 0 || px < 0 || py < 0 || px >= parent.Width || py >= parent.Height)
+                        continue;
+                    p = Load(parent.PixelAddress(px, py)) & 0xFFFFFFu; // alpha 0
+                } else {
+                    p = ReverseColorBytes(colour);
+                }
+                uint8_t* cp = cache.PixelAddress(dx, dy);
+                Store(cp, keepAlpha ? (Load(cp) & 0xFF000000u) | (p & 0xFFFFFFu) : p);
+            }
+    };
+    corner(x0, y0, 0, 0, mask.WL, mask.WT);
+    corner(x0, y0 + fh - mask.WB, 0, height - mask.WB, mask.WL, mask.WB);
+    corner(x0 + fw - mask.WR, y0 + fh - mask.WB, width - mask.WR, height - mask.WB, mask.WR, mask.WB);
+    corner(x0 + fw - mask.WR, y0, width - mask.WR, 0, mask.WR, mask.WT);
+}
+
+} // namespace skin
+
+namespace skin {
+
+// ---------------------------------------------------------------------------------------------------------
+// Captions
+
+namespace {
+
+// One copy of the text in Colour (a colour value) over Rect of Bitmap.
+// DirectDraw hands the text over as a C string, otherwise the whole string goes.
+void DrawTextCopy(TBitmap* Bitmap, const vcl::AnsiString& Text, TRect Rect, uint32_t Format, uint32_t Colour,
+                  bool DirectDraw) {
+    const TacFast32 d = SurfaceOf(Bitmap);
+    const int32_t w = Rect.Width(), h = Rect.Height();
+    if (d.Width == 0 || w <= 0 || h <= 0)
+        return;
+    std::unique_ptr<TBitmap> ink(CreateBitmap32(w, h));
+    const TacFast32 t = SurfaceOf(ink.get());
+    FillPixels(t, TRect(0, 0, w, h), 0xFFFFFFFFu);
+    vcl::TCanvas* canvas = ink->Canvas();
+    canvas->Font()->Assign(Bitmap->Canvas()->Font());
+    const HDC dc = canvas->Handle();
+    SetTextColor(dc, 0);
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{0, 0, w, h};
+    DrawTextA(dc, Text.c_str(), DirectDraw ? -1 : int(Text.size()), &r, Format);
+    const uint32_t c = ReverseColorBytes(Colour);
+    // A negative origin skips the leading rows and columns.
+    const int32_t x0 = std::max(0, -int32_t(Rect.left)), y0 = std::max(0, -int32_t(Rect.top));
+    const int32_t x1 = std::min(w, d.Width - int32_t(Rect.left)),
+                  y1 = std::min(h, d.Height - int32_t(Rect.top));
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint8_t* ip = t.PixelAddress(x, y);
+            if ((Load(ip) & 0xFFFFFFu) == 0xFFFFFFu)
+                continue;
+            const int32_t a = (ip[0] + ip[1] + ip[2]) / 3;
+            uint8_t* dp = d.PixelAddress(Rect.left + x, Rect.top + y);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t cc = (c >> (8 * ch)) & 0xFF;
+                dp[ch] = uint8_t(((dp[ch] - cc) * a + cc * 256) >> 8);
+            }
+            dp[3] = 255;
+        }
+}
+
+TRect Moved(const TRect& R, int32_t Dx, int32_t Dy) {
+    return TRect(R.left + Dx, R.top + Dy, R.right + Dx, R.bottom + Dy);
+}
+
+} // namespace
+
+void DrawSkinText(TBitmap* Bitmap, const vcl::AnsiString& Text, bool UseEffects, const TRect& Rect,
+                  uint32_t Format, int32_t SectionIndex, bool Hot, TsSkinManager* Manager, bool DirectDraw) {
+    TsSkinManager* manager = Manager ? Manager : DefaultManager;
+    if (Text.empty() || !manager || !Bitmap)
+        return;
+    if (!manager->IsValidSectionIndex(SectionIndex)) {
+        DrawTextCopy(Bitmap, Text, Rect, Format, uint32_t(vcl::ColorToRGB(Bitmap->Canvas()->Font()->Color())),
+                     DirectDraw);
+        return;
+    }
+    const TsGeneralData& section = manager->Tables().Sections[size_t(SectionIndex)];
+    const TsGenState& look = section.Props[Hot && section.States > 0 ? 1 : 0];
+    if (UseEffects) {
+        const std::pair<int32_t, TRect> contours[] = {{look.TCLeft, Moved(Rect, -1, 0)},
+                                                      {look.TCTop, Moved(Rect, 0, -1)},
+                                                      {look.TCRight, Moved(Rect, 1, 0)},
+                                                      {look.TCBottom, Moved(Rect, 0, 1)}};
+        for (const auto& [colour, rect] : contours)
+            if (colour != -1)
+                DrawTextCopy(Bitmap, Text, rect, Format, uint32_t(colour), DirectDraw);
+    }
+    DrawTextCopy(Bitmap, Text, Rect, Format, uint32_t(look.FontColor), DirectDraw);
 }
 
 } // namespace skin

@@ -53,6 +53,7 @@ inline constexpr int32_t CornerBottomLeft = 16;
 inline constexpr int32_t CornerBottomRight = 17;
 
 class TsSkinManager;
+class TsCommonData;
 
 // Pixels of Source from SourcePoint into DestRect of Dest (cut to Dest; nothing for a negative
 // SourcePoint) where a key pixel says so: Dest's own pixel with MaskIndex -1, else the pixel of the mask's
@@ -80,5 +81,19 @@ void DrawMaskPiece(vcl::TBitmap* Bitmap, vcl::TBitmap* Src, vcl::TPoint Point, i
 // take BgInfo's background (parent pixel or colour) or are left.
 void PaintMaskOver(const vcl::TRect& DestRect, const vcl::TRect& SourceRect, vcl::TBitmap* Bitmap,
                    const TBgCacheInfo& BgInfo, const TsMaskData& Mask);
+
+// Text in the colours of a section (the hot ones with Hot on a section whose STATES is above 0): with
+// UseEffects first the contour copies one pixel left, up, right and down in their colours (-1: none),
+// then the text in the font colour; without a valid section once in the canvas's font colour. Each copy
+// is drawn black on white in a temporary bitmap with the target canvas's font and the DrawText Format;
+// a covered pixel mixes the colour in by its darkness, alpha 255. Manager nullptr: the default manager.
+void DrawSkinText(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, bool UseEffects, const vcl::TRect& Rect,
+                  uint32_t Format, int32_t SectionIndex, bool Hot, TsSkinManager* Manager, bool DirectDraw);
+
+// Lets the parent show through the key pixels of the four corners of SkinData's border mask (frame
+// State) in its cache: the parent's pixels when the parent answers with a bitmap, else its colour (none
+// for the key colour). A mask with an opacity row keeps the cache's alpha; one without writes alpha 0 for
+// a parent's pixel and the colour's top byte for a colour.
+void PaintBorderCorners(TsCommonData& SkinData, int32_t State);
 
 } // namespace skin

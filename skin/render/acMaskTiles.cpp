@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
+#include "skin/render/acBackground.h"
 #include "skin/render/acMaskPaint.h"
 #include "skin/render/acSurface32.h"
 
@@ -219,7 +221,7 @@ void DrawMaskPieceToBitmap(TBitmap* Bitmap, TRect& Rect, const TBgCacheInfo& BgI
     if (!Bitmap || Mask.MaskType <= 0 || (Mode != 0 && Mode != 10) || Empty(Rect))
         return;
     const int32_t pw = MaskFrameWidth(Mask), ph = MaskFrameHeight(Mask);
-    if (pw <= 0 || ph <= 0)
+    if (pw <= 0 || ph <= 0 || Empty(MaskImageRect(Mask)))
         return;
     const TRect area = Rect;
     auto piece = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -409,6 +411,59 @@ void PaintBorderStretched(TBitmap* Dest, HRGN Region, bool FillCentre, int32_t S
         for (int32_t x = p.wl; x < innerR; x += p.midW)
             CopyBlock(Dest, Region, Mask, false, x, y, centre.left, centre.top, p.midW, p.midH, innerR - 1,
                       innerB - 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A control's border
+
+void PaintSkinBorder(HDC DC, const TRect& Rect, int32_t BorderWidth, TRect& InnerRect, int32_t State,
+                     TsCommonData& Data) {
+    const vcl::TColor colour = Data.GetColor(State);
+    vcl::TControl* owner = Data.HostControl();
+    TParentBgRequest answer;
+    if (owner && owner->Parent())
+        RequestCtrlBackground(answer, owner->Parent(), false);
+    TsSkinManager* manager = Data.SkinManager();
+    if (!manager || !manager->IsValidMaskIndex(Data.BorderMaskIndex)) {
+        if (BorderWidth != 0)
+            FillFrameDC(DC, Rect, BorderWidth, colour, BorderWidth, BorderWidth, BorderWidth);
+        return;
+    }
+    const TsMaskData& mask = manager->Tables().Masks[size_t(Data.BorderMaskIndex)];
+    const TsGeneralData* section = Data.Section();
+    State = std::clamp<int32_t>(State, 0, std::max<int32_t>(section ? section->States - 1 : 0, 0));
+    Data.PrepareCache();
+    TBitmap* cache = Data.LookCache.get();
+    const HDC cacheDC = DCOf(cache);
+    // The parent's pixels at the owner's place.
+    TBgCacheInfo bg = BgRequestToCacheInfo(answer);
+    if (answer.AnswerKind == 2 && owner) {
+        bg.X += owner->Left();
+        bg.Y += owner->Top();
+    }
+    if (mask.MaskType > 0) {
+        // See-through pieces need what lies under them first.
+        if (answer.AnswerKind == 2 && answer.Bitmap)
+            BitBlt(cacheDC, Rect.left, Rect.top, Rect.Width(), Rect.Height(), DCOf(answer.Bitmap),
+                   bg.X + Rect.left, bg.Y + Rect.top, SRCCOPY);
+        else
+            FillFrameDC(cacheDC, Rect, mask.WL, colour, mask.WB, mask.WR, mask.WT);
+    }
+    PaintSkinMask(cache, Rect, 0, bg, mask, State, 1);
+    InnerRect = TRect(Rect.left + mask.WL, Rect.top + mask.WT, Rect.right - mask.WR, Rect.bottom - mask.WB);
+    if (BorderWidth == 0)
+        return;
+    const int32_t w = Rect.Width(), h = Rect.Height();
+    FillFrameStrips(cache, InnerRect, std::max(0, std::min(BorderWidth, w - mask.WR) - mask.WL),
+                    std::max(0, std::min(BorderWidth, h - mask.WB) - mask.WT),
+                    std::max(0, std::min(BorderWidth, w - mask.WL) - mask.WR),
+                    std::max(0, std::min(BorderWidth, h - mask.WT) - mask.WB), colour);
+    InnerRect = TRect(Rect.left + BorderWidth, Rect.top + BorderWidth, Rect.right - BorderWidth,
+                      Rect.bottom - BorderWidth);
+    InnerRect.right = std::max(InnerRect.right, InnerRect.left);
+    InnerRect.bottom = std::max(InnerRect.bottom, InnerRect.top);
+    if (DC != cacheDC)
+        CopyFrameDC(DC, Rect.left, Rect.top, BorderWidth, Rect.top, Rect.left, cacheDC, h, w);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -23,6 +23,8 @@
 
 namespace skin {
 
+class TsCommonData;
+
 // The bitmap a mask's rectangle lies in: its own image, else its manager's master bitmap; nullptr when
 // neither is there.
 vcl::TBitmap* MaskImage(const TsMaskData& Mask);
@@ -58,6 +60,14 @@ void SkinBorderRegion(int32_t DstX, int32_t DstY, int32_t DstRight, bool Transpa
 // unless the mask has an opacity row, else tiled.
 void PaintBorderStretched(vcl::TBitmap* Dest, HRGN Region, bool FillCentre, int32_t State,
                           const TsMaskData& Mask);
+
+// A control's border into its cache: the border mask of Data in state State (limited to the section's
+// states) over Rect, the corners over the parent's background; the band out to BorderWidth filled with the
+// state's colour and, when DC is not the cache's, that frame copied to DC. InnerRect: Rect without the
+// border. Without a border mask a BorderWidth frame of the colour goes straight to DC and InnerRect is not
+// written.
+void PaintSkinBorder(HDC DC, const vcl::TRect& Rect, int32_t BorderWidth, vcl::TRect& InnerRect,
+                     int32_t State, TsCommonData& Data);
 
 // One mode per side (0 tile, 1 stretch), in the order left, top, right, bottom.
 using TacEdgeModes = std::array<int32_t, 4>;

@@ -82,9 +82,9 @@ Legend Merge(Legend First, const Legend& Second) {
 }
 
 uint32_t PieceColour(int Frame, int P) {
-    const uint32_t r = 0x10 + 0x1B * uint32_t(P), g = 0x34 + 0x30 * uint32_t(Frame % 5);
-    const uint32_t b = 0xC8 - 0x13 * uint32_t(P) - 0x07 * uint32_t(Frame / 5);
-    return 0xFF000000u | r << 16 | g << 8 | b;
+    static const uint32_t firstFrame[9] = {0x1034C8, 0x2E8B57, 0xC0392B, 0xD4A017, 0x6A5ACD,
+                                           0x8B4513, 0x17A2B8, 0xE67E22, 0x5D2E8C};
+    return 0xFF000000u | (firstFrame[P] ^ (uint32_t(Frame) * 0x304818u & 0xFFFFFFu));
 }
 
 char PieceLetter(int Frame, int P) {
@@ -106,7 +106,10 @@ std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& S) {
     for (int f = 0; f < S.Frames; ++f)
         for (int y = 0; y < S.FrameHeight; ++y)
             for (int x = 0; x < S.FrameWidth; ++x) {
-                Put(b.get(), f * S.FrameWidth + x, y, PieceColour(f, PieceAt(S, x, y)));
+                uint32_t colour = PieceColour(f, PieceAt(S, x, y));
+                if (S.Textured && (x + y) % 4 == 0)
+                    colour = 0xFF000000u | (((colour & 0xFEFEFEu) >> 1) + 0x7F7F7Fu); // halfway to white
+                Put(b.get(), f * S.FrameWidth + x, y, colour);
                 for (int r = 1; r < rows; ++r)
                     Put(b.get(), f * S.FrameWidth + x, y + r * S.FrameHeight,
                         0xFF000000u | S.Opacity * 0x010101u);
@@ -137,10 +140,20 @@ CodedMask MakeCodedMask(const CodedMaskSpec& S) {
         master->SaveToFile((folder + "master.bmp").c_str());
         vcl::TMemIniFile ini;
         ini.WriteString("GLOBALINFO", "MASTERBITMAP", "master.bmp");
+        const bool listed = S.WL == S.WT && S.WL == S.WR && S.WL == S.WB && S.WL > 0;
+        if (listed) {
+            const std::string layout = "#CODED (" + std::to_string(ox) + "," + std::to_string(oy) + "," +
+                                       std::to_string(ox + pw) + "," + std::to_string(oy + ph) + ") (" +
+                                       std::to_string(S.Frames) + "," + std::to_string(S.MaskType) + "," +
+                                       std::to_string(S.WL) + "," + std::to_string(S.DrawMode) + ")";
+            ini.WriteString("CODED", "MASK", layout.c_str());
+        }
         skin::TacSkinSource source;
         source.SkinPath = folder.c_str();
         m.Manager->LoadSkinTables(ini, source);
         std::filesystem::remove_all(folder);
+        if (listed)
+            m.Index = m.Manager->FindOwnMaskIndex("CODED", "MASK");
         r = vcl::TRect(ox, oy, ox + pw, oy + ph);
     }
     m.Mask.R = r;

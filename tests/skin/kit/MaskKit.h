@@ -48,12 +48,16 @@ struct CodedMaskSpec {
     bool OwnImage = false;         // else a piece of the manager's master bitmap, away from its corner
     std::vector<vcl::TPoint> Keys; // frame coordinates painted with the key, in every frame
     uint8_t Opacity = 0;           // the opacity row's value (0 shows the image)
+    bool Textured = false;         // shades within each piece, so tiling and stretching differ
 };
 
 // A mask with its manager (kept alive here; the manager owns the master bitmap).
 struct CodedMask {
     std::unique_ptr<skin::TsSkinManager> Manager;
     skin::TsMaskData Mask;
+    // Its index in the manager's tables: a master-bitmap mask with four equal border widths is loaded
+    // there as section CODED, key MASK; -1 otherwise.
+    int Index = -1;
 };
 
 // The picture of the mask's rectangle: frames side by side, then the opacity row for MaskType 1.
