@@ -2,6 +2,7 @@
 // control's own SCMD_STOPFADE handler freeing the timer inside its tick, hiding, the end of the session).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,7 @@ public:
     skin::TsFadeTimer* FadeTimer = nullptr;
     TColor Look = kOldLook;
     LRESULT PaintAnswer = 0;
+    bool StopsOnCommand = true;
     std::vector<uint16_t> Codes;
     std::vector<uint32_t> Frames;
 
@@ -93,7 +95,8 @@ protected:
             Frames.push_back(Pixel(reinterpret_cast<vcl::TBitmap*>(Message.LParam), 0, 0));
             Message.Result = PaintAnswer;
         } else if (code == skin::SCMD_STOPFADE) {
-            skin::StopFade(FadeTimer, &Data);
+            if (StopsOnCommand)
+                skin::StopFade(FadeTimer, &Data);
         } else {
             vcl::TCustomControl::WndProc(Message);
         }
@@ -198,6 +201,18 @@ TEST_F(Fade, AFrameTheControlDoesNotPaintGoesToItsWindow) {
             EXPECT_EQ(shown, COLORREF(0x00FF00));
         delete control;
     }
+}
+
+TEST_F(Fade, AControlThatIgnoresTheStopGetsItOnce) {
+    TFadingControl* control = Control("FADER");
+    control->StopsOnCommand = false;
+    Change(control, true, 1);
+    Advance(200);
+    EXPECT_EQ(std::count(control->Codes.begin(), control->Codes.end(), skin::SCMD_STOPFADE), 1);
+    ASSERT_NE(control->FadeTimer, nullptr);
+    EXPECT_FALSE(control->FadeTimer->Enabled());
+    EXPECT_EQ(skin::RunningFadeTimers(), 0);
+    delete control;
 }
 
 TEST_F(Fade, HidingTheControlEndsTheFadeAndTheRunningCountDrops) {
