@@ -229,6 +229,14 @@ TEST_F(GlowList, GlowWindowsGoAtOnceWhenClearedWithTheirProceduresOrAtTheEnd) {
     EXPECT_FALSE(IsWindow(last)) << "nothing is left to free it later";
 }
 
+TEST_F(GlowList, TheUnitsEndFreesGlowWindowsAtOnce) {
+    HWND wnd = nullptr;
+    skin::AppendGlowEffect(WindowedGlow(wnd));
+    skin::acGlowFinalize();
+    EXPECT_EQ(skin::GlowEffectCount(), 0);
+    EXPECT_FALSE(IsWindow(wnd));
+}
+
 TEST_F(GlowList, AControlsGlowGoesWithTheControlItsSizeAndItsHover) {
     auto* panel = Panel("GLOWING", nullptr, 2);
     panel->Data.GlowSlot = skin::AppendGlowEffect(std::make_unique<skin::TacGlowEffect>(manager));
