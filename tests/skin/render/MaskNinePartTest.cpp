@@ -51,6 +51,14 @@ TEST(MaskNinePart, PaintSkinMaskPlacesEveryPieceForBothMaskTypesAndImages) {
             auto b = Ground(12, 10);
             skin::PaintSkinMask(b.get(), TRect(1, 1, 11, 9), 0, bg, m.Mask, 0, 1);
             EXPECT_EQ(Rows(b.get(), Letters), FullBorder);
+            // The border painter of a whole bitmap: the same pieces, the key pixel skipped.
+            auto whole = Ground(10, 8);
+            skin::PaintBorderStretched(whole.get(), nullptr, true, 0, m.Mask);
+            std::vector<std::string> inner;
+            for (size_t y = 1; y + 1 < FullBorder.size(); ++y)
+                inner.push_back(FullBorder[y].substr(1, 10));
+            inner[0][0] = '.';
+            EXPECT_EQ(Rows(whole.get(), Letters), inner);
         }
 }
 
@@ -125,6 +133,9 @@ TEST(MaskNinePart, ZeroCentreAndOverlappingPieces) {
         CodedMask m = MakeCodedMask(spec);
         auto b = Ground(8, 6);
         skin::PaintSkinMask(b.get(), TRect(0, 0, 8, 6), 0, skin::EmptyBgCacheInfo, m.Mask, 0, 0);
+        auto s = Ground(8, 6);
+        skin::PaintBorderStretched(s.get(), nullptr, true, 0, m.Mask);
+        EXPECT_EQ(Rows(s.get(), Letters), Rows(b.get(), Letters));
         EXPECT_EQ(Rows(b.get(), Letters), (std::vector<std::string>{"aa....cc", "aa....cc", "........",
                                                                     "........", "gg....ii", "gg....ii"}));
     }
