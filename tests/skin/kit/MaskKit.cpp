@@ -33,7 +33,7 @@ std::unique_ptr<vcl::TBitmap> Blank(int Width, int Height, uint32_t Pixel) {
 }
 
 // The piece of a frame pixel (x, y) lies in, by the border widths.
-int PieceAt(const CodedMaskSpec& S, int X, int Y) {
+int PieceAt(const CodedMaskLayout& S, int X, int Y) {
     const int col = X < S.WL ? 0 : X >= S.FrameWidth - S.WR ? 2 : 1;
     const int row = Y < S.WT ? 0 : Y >= S.FrameHeight - S.WB ? 2 : 1;
     return row * 3 + col;
@@ -100,7 +100,7 @@ Legend CodedLegend(int Frames) {
     return l;
 }
 
-std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& S) {
+std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskLayout& S) {
     const int rows = S.MaskType > 0 ? S.MaskType + 1 : 1;
     auto b = Blank(S.FrameWidth * S.Frames, S.FrameHeight * rows, 0);
     for (int f = 0; f < S.Frames; ++f)
@@ -120,7 +120,7 @@ std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& S) {
     return b;
 }
 
-CodedMask MakeCodedMask(const CodedMaskSpec& S) {
+CodedMask MakeCodedMask(const CodedMaskLayout& S) {
     CodedMask m;
     m.Manager = std::make_unique<skin::TsSkinManager>(nullptr);
     std::unique_ptr<vcl::TBitmap> picture = CodedPicture(S);

@@ -38,7 +38,7 @@ char PieceLetter(int Frame, int P);
 Legend CodedLegend(int Frames);
 inline constexpr uint32_t MasterGround = 0xFF2A6B1C;
 
-struct CodedMaskSpec {
+struct CodedMaskLayout {
     int FrameWidth = 6;
     int FrameHeight = 6;
     int Frames = 1;   // ImageCount
@@ -61,7 +61,7 @@ struct CodedMask {
 };
 
 // The picture of the mask's rectangle: frames side by side, then the opacity row for MaskType 1.
-std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskSpec& Spec);
-CodedMask MakeCodedMask(const CodedMaskSpec& Spec);
+std::unique_ptr<vcl::TBitmap> CodedPicture(const CodedMaskLayout& Layout);
+CodedMask MakeCodedMask(const CodedMaskLayout& Layout);
 
 } // namespace masktest

@@ -100,11 +100,11 @@ protected:
     std::unique_ptr<vcl::TBitmap> background;
 };
 
-CodedMaskSpec RoundedSpec(int maskType) {
-    CodedMaskSpec spec;
-    spec.MaskType = maskType;
-    spec.Keys = {{0, 0}, {1, 0}, {5, 0}, {0, 5}, {5, 5}};
-    return spec;
+CodedMaskLayout RoundedLayout(int maskType) {
+    CodedMaskLayout layout;
+    layout.MaskType = maskType;
+    layout.Keys = {{0, 0}, {1, 0}, {5, 0}, {0, 5}, {5, 5}};
+    return layout;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ CodedMaskSpec RoundedSpec(int maskType) {
 TEST_F(MaskBorder, PaintBorderCornersTakesTheParentsPixelsOrColour) {
     for (int maskType : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "MaskType " << maskType);
-        CodedMask m = MakeCodedMask(RoundedSpec(maskType));
+        CodedMask m = MakeCodedMask(RoundedLayout(maskType));
         ASSERT_GE(m.Index, 0);
         Use(m);
         AnswerWithBitmap();
@@ -150,7 +150,7 @@ TEST_F(MaskBorder, PaintBorderCornersTakesTheParentsPixelsOrColour) {
 
 TEST_F(MaskBorder, PaintSkinBorderWithABitmapAnswerAndABand) {
     const Legend letters = Merge(CodedLegend(1), {{'F', 0xFF123456}, {'C', CacheFill}});
-    CodedMask m = MakeCodedMask(RoundedSpec(0));
+    CodedMask m = MakeCodedMask(RoundedLayout(0));
     Use(m);
     AnswerWithBitmap();
     auto target = Surface(std::vector<std::string>(8, std::string(10, '.')), letters);
@@ -174,10 +174,10 @@ TEST_F(MaskBorder, PaintSkinBorderWithABitmapAnswerAndABand) {
 TEST_F(MaskBorder, PaintSkinBorderSeeThroughMaskOverTheColourAndWithoutAMask) {
     const Legend letters = Merge(CodedLegend(1), {{'F', 0xFF123456}, {'C', CacheFill}});
     // An opacity row of 255 shows what was under the border: frame strips of the colour.
-    CodedMaskSpec spec = RoundedSpec(1);
-    spec.Opacity = 255;
-    spec.Keys.clear();
-    CodedMask m = MakeCodedMask(spec);
+    CodedMaskLayout layout = RoundedLayout(1);
+    layout.Opacity = 255;
+    layout.Keys.clear();
+    CodedMask m = MakeCodedMask(layout);
     Use(m);
     TRect inner;
     skin::PaintSkinBorder(data->LookCache->Canvas()->Handle(), TRect(0, 0, 10, 8), 0, inner, 0, *data);

@@ -42,21 +42,29 @@ TEST(MaskNinePart, PaintSkinMaskPlacesEveryPieceForBothMaskTypesAndImages) {
     for (int maskType : {0, 1})
         for (bool own : {false, true}) {
             SCOPED_TRACE(testing::Message() << "MaskType " << maskType << (own ? " own image" : " master"));
-            CodedMaskSpec spec;
-            spec.MaskType = maskType;
-            spec.OwnImage = own;
-            spec.DrawMode = 4;
-            spec.Keys = {{0, 0}};
-            CodedMask m = MakeCodedMask(spec);
+            CodedMaskLayout layout;
+            layout.MaskType = maskType;
+            layout.OwnImage = own;
+            layout.DrawMode = 4;
+            layout.Keys = {{0, 0}};
+            CodedMask m = MakeCodedMask(layout);
             auto b = Ground(12, 10);
             skin::PaintSkinMask(b.get(), TRect(1, 1, 11, 9), 0, bg, m.Mask, 0, 1);
             EXPECT_EQ(Rows(b.get(), Letters), FullBorder);
+            // The border painter of a whole bitmap: the same pieces, the key pixel skipped.
+            auto whole = Ground(10, 8);
+            skin::PaintBorderStretched(whole.get(), nullptr, true, 0, m.Mask);
+            std::vector<std::string> inner;
+            for (size_t y = 1; y + 1 < FullBorder.size(); ++y)
+                inner.push_back(FullBorder[y].substr(1, 10));
+            inner[0][0] = '.';
+            EXPECT_EQ(Rows(whole.get(), Letters), inner);
         }
 }
 
 TEST(MaskNinePart, DrawModeBitsAndStates) {
-    CodedMaskSpec spec;
-    spec.Frames = 2;
+    CodedMaskLayout layout;
+    layout.Frames = 2;
     struct Case {
         int drawMode, state;
         const char* topRow;    // row 1 of the picture
@@ -72,8 +80,8 @@ TEST(MaskNinePart, DrawModeBitsAndStates) {
         {1 | 4, 1, ".jjkkkkkkll.", ".mmnnnnnnoo."}, // stretched: the same pieces
     };
     for (int maskType : {0, 1}) {
-        spec.MaskType = maskType;
-        CodedMask m = MakeCodedMask(spec);
+        layout.MaskType = maskType;
+        CodedMask m = MakeCodedMask(layout);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << "MaskType " << maskType << " DrawMode " << c.drawMode << " state " << c.state);
@@ -96,14 +104,14 @@ TEST(MaskNinePart, NarrowRectanglesShrinkTheBordersTheOddPixelOffTheRight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " wide, " << c.wl << "/" << c.wr);
-        CodedMaskSpec spec;
-        spec.FrameWidth = c.wl + c.wr + 2;
-        spec.FrameHeight = 4;
-        spec.WL = c.wl;
-        spec.WR = c.wr;
-        spec.WT = spec.WB = 1;
-        spec.DrawMode = 4;
-        CodedMask m = MakeCodedMask(spec);
+        CodedMaskLayout layout;
+        layout.FrameWidth = c.wl + c.wr + 2;
+        layout.FrameHeight = 4;
+        layout.WL = c.wl;
+        layout.WR = c.wr;
+        layout.WT = layout.WB = 1;
+        layout.DrawMode = 4;
+        CodedMask m = MakeCodedMask(layout);
         const std::string expected = std::string(size_t(c.expectL), 'd') +
                                      std::string(size_t(c.width - c.expectL - c.expectR), 'e') +
                                      std::string(size_t(c.expectR), 'f');
@@ -119,24 +127,27 @@ TEST(MaskNinePart, NarrowRectanglesShrinkTheBordersTheOddPixelOffTheRight) {
 TEST(MaskNinePart, ZeroCentreAndOverlappingPieces) {
     {
         // Borders as wide as the frame: no edge or centre piece, only the corners; the painter ends.
-        CodedMaskSpec spec;
-        spec.FrameWidth = spec.FrameHeight = 4;
-        spec.DrawMode = 4;
-        CodedMask m = MakeCodedMask(spec);
+        CodedMaskLayout layout;
+        layout.FrameWidth = layout.FrameHeight = 4;
+        layout.DrawMode = 4;
+        CodedMask m = MakeCodedMask(layout);
         auto b = Ground(8, 6);
         skin::PaintSkinMask(b.get(), TRect(0, 0, 8, 6), 0, skin::EmptyBgCacheInfo, m.Mask, 0, 0);
+        auto s = Ground(8, 6);
+        skin::PaintBorderStretched(s.get(), nullptr, true, 0, m.Mask);
+        EXPECT_EQ(Rows(s.get(), Letters), Rows(b.get(), Letters));
         EXPECT_EQ(Rows(b.get(), Letters), (std::vector<std::string>{"aa....cc", "aa....cc", "........",
                                                                     "........", "gg....ii", "gg....ii"}));
     }
     {
         // 4 wide with 1/9: the left border shrinks to 0 and the right one (6) overlaps the whole width;
         // the right-hand pieces come last and show.
-        CodedMaskSpec spec;
-        spec.FrameWidth = 12;
-        spec.WL = 1;
-        spec.WR = 9;
-        spec.DrawMode = 4;
-        CodedMask m = MakeCodedMask(spec);
+        CodedMaskLayout layout;
+        layout.FrameWidth = 12;
+        layout.WL = 1;
+        layout.WR = 9;
+        layout.DrawMode = 4;
+        CodedMask m = MakeCodedMask(layout);
         auto b = Ground(4, 6);
         skin::PaintSkinMask(b.get(), TRect(0, 0, 4, 6), 0, skin::EmptyBgCacheInfo, m.Mask, 0, 0);
         EXPECT_EQ(Rows(b.get(), Letters),
@@ -163,13 +174,13 @@ std::vector<TRect> RegionRects(HRGN rgn) {
 TEST(MaskNinePart, SkinBorderRegionCutsKeyRunsAndLeavesOutsideRunsOutside) {
     // A 6 x 3 frame; key runs: row 0 columns 0-1 (ended by a visible pixel) and column 5 (reaching the end
     // of the row), row 1 column 3.
-    CodedMaskSpec spec;
-    spec.FrameWidth = 6;
-    spec.FrameHeight = 3;
-    spec.WL = spec.WR = 2;
-    spec.WT = spec.WB = 1;
-    spec.Keys = {{0, 0}, {1, 0}, {5, 0}, {3, 1}};
-    CodedMask m = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.FrameWidth = 6;
+    layout.FrameHeight = 3;
+    layout.WL = layout.WR = 2;
+    layout.WT = layout.WB = 1;
+    layout.Keys = {{0, 0}, {1, 0}, {5, 0}, {3, 1}};
+    CodedMask m = MakeCodedMask(layout);
     auto b = Ground(10, 5);
     // The region covers columns 0-5 only: the run copied to column 7 lies outside it.
     HRGN region = CreateRectRgn(0, 0, 6, 5);
@@ -205,10 +216,10 @@ TEST(MaskNinePart, SkinBorderRegionCutsKeyRunsAndLeavesOutsideRunsOutside) {
 }
 
 TEST(MaskNinePart, PaintBorderStretchedCutsTheCornersKeyPixelsFromTheRegion) {
-    CodedMaskSpec spec;
-    spec.Keys = {{0, 0}, {1, 0}, {0, 1}, {5, 5}};
-    spec.DrawMode = 4;
-    CodedMask m = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.Keys = {{0, 0}, {1, 0}, {0, 1}, {5, 5}};
+    layout.DrawMode = 4;
+    CodedMask m = MakeCodedMask(layout);
     auto b = Ground(9, 7);
     HRGN region = CreateRectRgn(0, 0, 9, 7);
     skin::PaintBorderStretched(b.get(), region, true, 0, m.Mask);
@@ -227,16 +238,16 @@ TEST(MaskNinePart, PaintBorderStretchedCutsTheCornersKeyPixelsFromTheRegion) {
 TEST(MaskNinePart, CollectKeyColorRectsTopAndBottomWithTheRightCornerAnchored) {
     // Two 8 x 5 frames, borders 3 wide and 2 high; keys of the second frame do not count, nor keys between
     // the corners.
-    CodedMaskSpec spec;
-    spec.FrameWidth = 8;
-    spec.FrameHeight = 5;
-    spec.Frames = 2;
-    spec.WL = spec.WR = 3;
-    spec.WT = spec.WB = 2;
-    spec.Keys = {{0, 0}, {1, 0}, {4, 0}, {7, 0}, {6, 1}, {7, 1}, {5, 3}, {0, 4}};
+    CodedMaskLayout layout;
+    layout.FrameWidth = 8;
+    layout.FrameHeight = 5;
+    layout.Frames = 2;
+    layout.WL = layout.WR = 3;
+    layout.WT = layout.WB = 2;
+    layout.Keys = {{0, 0}, {1, 0}, {4, 0}, {7, 0}, {6, 1}, {7, 1}, {5, 3}, {0, 4}};
     for (bool own : {false, true}) {
-        spec.OwnImage = own;
-        CodedMask m = MakeCodedMask(spec);
+        layout.OwnImage = own;
+        CodedMask m = MakeCodedMask(layout);
         skin::TAOR top;
         skin::CollectKeyColorRects(top, 20, m.Mask, false, 10);
         EXPECT_EQ(top, (skin::TAOR{TRect(0, 10, 2, 11), TRect(19, 10, 20, 11), TRect(18, 11, 20, 12)}));
@@ -245,7 +256,7 @@ TEST(MaskNinePart, CollectKeyColorRectsTopAndBottomWithTheRightCornerAnchored) {
         EXPECT_EQ(bottom, (skin::TAOR{TRect(1, 2, 3, 4), TRect(0, 31, 1, 32), TRect(17, 30, 18, 31)}));
     }
     // An image too low for the bottom rows gives nothing.
-    CodedMask m = MakeCodedMask(spec);
+    CodedMask m = MakeCodedMask(layout);
     m.Mask.WB = 9;
     skin::TAOR none;
     skin::CollectKeyColorRects(none, 20, m.Mask, true, 0);
@@ -278,21 +289,21 @@ TEST(MaskNinePart, TiledStretchedAndOpacityBordersGolden) {
     auto parent = Checker(64, 40);
     auto b = Checker(64, 40);
     const TBgCacheInfo bg{parent.get(), 0, 0, 0xFF00FF, true};
-    CodedMaskSpec spec;
-    spec.FrameWidth = spec.FrameHeight = 9;
-    spec.WL = spec.WT = spec.WR = spec.WB = 3;
-    spec.Textured = true;
-    spec.Keys = RoundCorners();
-    spec.Frames = 2;
-    spec.DrawMode = 4;
-    CodedMask tiled = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.FrameWidth = layout.FrameHeight = 9;
+    layout.WL = layout.WT = layout.WR = layout.WB = 3;
+    layout.Textured = true;
+    layout.Keys = RoundCorners();
+    layout.Frames = 2;
+    layout.DrawMode = 4;
+    CodedMask tiled = MakeCodedMask(layout);
     skin::PaintSkinMask(b.get(), TRect(0, 0, 31, 19), 0, bg, tiled.Mask, 0, 1);
     tiled.Mask.DrawMode = 1 | 4;
     skin::PaintSkinMask(b.get(), TRect(33, 0, 64, 19), 0, bg, tiled.Mask, 0, 1);
-    spec.MaskType = 1;
-    spec.Opacity = 80;
-    spec.DrawMode = 4;
-    CodedMask seeThrough = MakeCodedMask(spec);
+    layout.MaskType = 1;
+    layout.Opacity = 80;
+    layout.DrawMode = 4;
+    CodedMask seeThrough = MakeCodedMask(layout);
     skin::PaintSkinMask(b.get(), TRect(0, 21, 31, 40), 0, bg, seeThrough.Mask, 0, 1);
     skin::PaintSkinMask(b.get(), TRect(33, 21, 64, 40), 0, bg, seeThrough.Mask, 1, 1);
     EXPECT_MATCHES_GOLDEN(rendertest::ImageOf(b.get()), "mask_nine_part.png");
@@ -302,11 +313,11 @@ TEST(MaskNinePart, DrawNineSliceWithUnequalMarginsGolden) {
     // Margins 3 on every side; the second set smaller on the left, right and bottom, so those corners are
     // copied in two transfers. Left: edges tiled left and bottom, stretched top and right, centre tiled;
     // right: the other way round, centre stretched.
-    CodedMaskSpec spec;
-    spec.FrameWidth = spec.FrameHeight = 9;
-    spec.WL = spec.WT = spec.WR = spec.WB = 3;
-    spec.Textured = true;
-    auto src = CodedPicture(spec);
+    CodedMaskLayout layout;
+    layout.FrameWidth = layout.FrameHeight = 9;
+    layout.WL = layout.WT = layout.WR = layout.WB = 3;
+    layout.Textured = true;
+    auto src = CodedPicture(layout);
     auto b = Ground(64, 30);
     const TRect margins(3, 3, 3, 3), margins2(2, 3, 1, 2);
     skin::DrawNineSlice(b.get(), src.get(), TRect(1, 1, 30, 29), true, 0, {0, 1, 1, 0}, margins2, margins,
@@ -315,8 +326,8 @@ TEST(MaskNinePart, DrawNineSliceWithUnequalMarginsGolden) {
                         TRect(0, 0, 9, 9));
     EXPECT_MATCHES_GOLDEN(rendertest::ImageOf(b.get()), "mask_nine_slice.png");
     // Without FillCentre the centre is left; zero-size centres end.
-    spec.Textured = false;
-    src = CodedPicture(spec);
+    layout.Textured = false;
+    src = CodedPicture(layout);
     auto c = Ground(20, 20);
     skin::DrawNineSlice(c.get(), src.get(), TRect(0, 0, 20, 20), false, 0, {0, 0, 0, 0}, margins, margins,
                         TRect(0, 0, 9, 9));

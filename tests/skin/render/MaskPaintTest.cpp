@@ -14,7 +14,7 @@
 
 using namespace rendertest;
 using masktest::CodedMask;
-using masktest::CodedMaskSpec;
+using masktest::CodedMaskLayout;
 using masktest::MakeCodedMask;
 using masktest::PieceColour;
 using skin::TBgCacheInfo;
@@ -120,9 +120,9 @@ TEST(MaskRectRoutines, ApplyDisabledKind) {
 TEST(MaskPainters, CopyMaskRegionPerCorner) {
     // Key pixels: top-left corner (1, 0), top-right (0, 1), bottom-left (0, 0), bottom-right (1, 1), each
     // relative to its 2 x 2 corner.
-    CodedMaskSpec spec;
-    spec.Keys = {{1, 0}, {4, 1}, {0, 4}, {5, 5}};
-    CodedMask m = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.Keys = {{1, 0}, {4, 1}, {0, 4}, {5, 5}};
+    CodedMask m = MakeCodedMask(layout);
     ASSERT_GE(m.Index, 0);
     constexpr uint32_t D = 0xFF1B3A5C;
     auto source = Make(3, 3,
@@ -169,13 +169,13 @@ TEST(MaskPainters, CopyMaskRegionPerCorner) {
 TEST(MaskPainters, DrawSkinMaskThroughTheOpacityRowGrowsAlpha) {
     // Opacity 64 on every channel; destination A 0x80, R 0x20, G 0x60, B 0xA0; the top-left piece is
     // R 0x10, G 0x34, B 0xC8.
-    CodedMaskSpec spec;
-    spec.MaskType = 1;
-    spec.Opacity = 64;
-    spec.Frames = 2;
+    CodedMaskLayout layout;
+    layout.MaskType = 1;
+    layout.Opacity = 64;
+    layout.Frames = 2;
     for (bool own : {true, false}) {
-        spec.OwnImage = own;
-        CodedMask m = MakeCodedMask(spec);
+        layout.OwnImage = own;
+        CodedMask m = MakeCodedMask(layout);
         ASSERT_EQ(PieceColour(0, masktest::TL), 0xFF1034C8u);
         struct Case {
             int mode;
@@ -191,14 +191,14 @@ TEST(MaskPainters, DrawSkinMaskThroughTheOpacityRowGrowsAlpha) {
         }
     }
     // Opacity 255 on red leaves the destination; a negative point starts inside the frame.
-    spec.Opacity = 255;
-    spec.OwnImage = true;
-    CodedMask opaque = MakeCodedMask(spec);
+    layout.Opacity = 255;
+    layout.OwnImage = true;
+    CodedMask opaque = MakeCodedMask(layout);
     auto b = Filled(4, 4, 0x802060A0);
     skin::DrawSkinMask(b.get(), TPoint(0, 0), 0, 1, opaque.Mask, skin::EmptyBgCacheInfo);
     EXPECT_EQ(All(b.get()), std::vector<uint32_t>(16, 0x802060A0));
-    spec.Opacity = 0;
-    CodedMask clear = MakeCodedMask(spec);
+    layout.Opacity = 0;
+    CodedMask clear = MakeCodedMask(layout);
     auto c = Filled(4, 4, Ground);
     skin::DrawSkinMask(c.get(), TPoint(-1, -2), 1, 1, clear.Mask, skin::EmptyBgCacheInfo);
     EXPECT_EQ(Px(c.get(), 0, 0) & 0xFFFFFF, PieceColour(1, masktest::L) & 0xFFFFFF);
@@ -206,9 +206,9 @@ TEST(MaskPainters, DrawSkinMaskThroughTheOpacityRowGrowsAlpha) {
 }
 
 TEST(MaskPainters, DrawSkinMaskWithoutOpacityRow) {
-    CodedMaskSpec spec;
-    spec.Keys = {{0, 0}};
-    CodedMask m = MakeCodedMask(spec); // master bitmap
+    CodedMaskLayout layout;
+    layout.Keys = {{0, 0}};
+    CodedMask m = MakeCodedMask(layout); // master bitmap
     auto parent = Filled(8, 8, 0xFF5A2D91);
     const TBgCacheInfo bg{parent.get(), 0, 0, 0xFF00FF, true};
     // Mode 1: pieces copied opaque, the key shows the parent.
@@ -226,11 +226,11 @@ TEST(MaskPainters, DrawSkinMaskWithoutOpacityRow) {
 }
 
 TEST(MaskPainters, PaintMaskOverKeyPixelBranches) {
-    CodedMaskSpec spec;
-    spec.MaskType = 1;
-    spec.OwnImage = true;
-    spec.Keys = {{0, 0}};
-    CodedMask m = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.MaskType = 1;
+    layout.OwnImage = true;
+    layout.Keys = {{0, 0}};
+    CodedMask m = MakeCodedMask(layout);
     auto parent = Make(3, 2, {0x11111111, 0x22334455, 0x33445566, 0x44556677, 0x55667788, 0x66778899});
     struct Case {
         TBgCacheInfo bg;
@@ -263,10 +263,10 @@ TEST(MaskPainters, PaintMaskOverKeyPixelBranches) {
 }
 
 TEST(MaskPainters, BadInputDrawsNothingAndReturns) {
-    CodedMaskSpec spec;
-    spec.DrawMode = 4;
-    spec.MaskType = 1;
-    CodedMask good = MakeCodedMask(spec);
+    CodedMaskLayout layout;
+    layout.DrawMode = 4;
+    layout.MaskType = 1;
+    CodedMask good = MakeCodedMask(layout);
     std::vector<std::pair<const char*, skin::TsMaskData>> masks;
     auto variant = [&](const char* what, auto change) {
         skin::TsMaskData mask = good.Mask;

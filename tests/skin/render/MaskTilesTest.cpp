@@ -87,9 +87,9 @@ TEST(MaskTiles, CanvasModesPaintInsideTheRectAndReportWhatIsLeft) {
         CodedMask texture = Texture(false);
         if (master) {
             // The same piece inside a master bitmap.
-            CodedMaskSpec spec;
-            spec.FrameWidth = 12;
-            texture = MakeCodedMask(spec);
+            CodedMaskLayout layout;
+            layout.FrameWidth = 12;
+            texture = MakeCodedMask(layout);
             auto piece = Surface(PieceRows, Colours);
             vcl::TBitmap* image = skin::MaskImage(texture.Mask);
             ASSERT_NE(image, nullptr);
