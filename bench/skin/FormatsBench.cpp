@@ -1,14 +1,17 @@
 // Skin formats against their references, in the same run: the PNG decoder against libpng (the same bytes
 // from memory into a bitmap of the same layout, libpng giving B, G, R order through png_set_bgr, the same
-// zlib), and the inflating stream against zlib's inflate on one 4 MB entry. Each pair runs interleaved;
+// zlib), the inflating stream against zlib's inflate on one 4 MB entry, and a whole load of the program's
+// skin against the least such a load does with the reference libraries. Each pair runs interleaved;
 // the speed ratio (reference time / our time, above 1 when ours is faster) is printed at the end with the
 // geometric means.
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <png.h>
@@ -17,7 +20,11 @@
 #include <vector>
 #include <zlib.h>
 
+#include "platform/rtl/IniFiles.h"
+#include "skin/core/acSkinPack.h"
+#include "skin/core/acStartup.h"
 #include "skin/core/acZLibEx.h"
+#include "skin/core/sMaskData.h"
 #include "skin/render/acPNG.h"
 
 namespace {
@@ -251,6 +258,205 @@ void InflateZlib(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// A whole skin load: "TheFrog" from its folder and from its pack, with and without a hue offset. The
+// reference does the least any load must: read the same files (inflating the pack's entries with zlib),
+// decode the PNGs with libpng and put each BMP's pixels into a section. The parts of our load are also
+// timed alone.
+
+std::string ReadFile(const std::string& name) {
+    std::string bytes;
+    if (FILE* f = std::fopen(name.c_str(), "rb")) {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+bool EndsWith(const std::string& name, const char* ext) {
+    const size_t n = std::strlen(ext);
+    if (name.size() < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(name[name.size() - n + i])) != ext[i])
+            return false;
+    return true;
+}
+
+// The pictures of a skin, as the files or pack entries hold them.
+struct SkinFile {
+    std::string name, bytes;
+};
+
+std::vector<std::string> FolderPictureNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(THEFROG_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (EndsWith(name, ".PNG") || EndsWith(name, ".BMP"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Every entry of the pack inflated with zlib, in one pass over the file's bytes.
+std::vector<SkinFile> InflatePack(const std::string& pack) {
+    std::vector<SkinFile> files;
+    if (pack.size() < 8 || pack.compare(0, 4, "ASzf") != 0)
+        std::abort();
+    size_t at = 4;
+    auto length = [&] {
+        int32_t v = 0;
+        std::memcpy(&v, pack.data() + at, 4);
+        at += 4;
+        return size_t(v);
+    };
+    const size_t count = length();
+    z_stream zs{};
+    inflateInit(&zs);
+    for (size_t i = 0; i < count; ++i) {
+        SkinFile f;
+        const size_t n = length();
+        f.name = pack.substr(at, n);
+        at += n;
+        f.bytes.resize(length());
+        inflateReset(&zs);
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pack.data() + at));
+        zs.avail_in = uInt(pack.size() - at);
+        zs.next_out = reinterpret_cast<Bytef*>(f.bytes.data());
+        zs.avail_out = uInt(f.bytes.size());
+        if (inflate(&zs, Z_FINISH) != Z_STREAM_END)
+            std::abort();
+        at += zs.total_in;
+        files.push_back(std::move(f));
+    }
+    inflateEnd(&zs);
+    return files;
+}
+
+// A BMP's pixels put into a section of its own header.
+void DecodeBmp(const std::string& bytes, vcl::TBitmap& bitmap) {
+    uint32_t bits = 0;
+    if (bytes.size() < 14 + sizeof(BITMAPINFOHEADER))
+        std::abort();
+    std::memcpy(&bits, bytes.data() + 10, 4);
+    const auto* bi = reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14);
+    void* pixels = nullptr;
+    bitmap.SetHandle(CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    const BITMAPINFOHEADER& h = bi->bmiHeader;
+    const size_t stride = (size_t(h.biWidth) * h.biBitCount + 31) / 32 * 4;
+    const size_t size = std::min(stride * size_t(std::abs(h.biHeight)), bytes.size() - bits);
+    if (pixels)
+        std::memcpy(pixels, bytes.data() + bits, size);
+}
+
+void DecodePictures(const std::vector<SkinFile>& files) {
+    std::vector<vcl::TBitmap> bitmaps(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (EndsWith(files[i].name, ".PNG")) {
+            LibpngDecode d;
+            if (!DecodeLibpng(files[i].bytes, bitmaps[i], d))
+                std::abort();
+        } else if (EndsWith(files[i].name, ".BMP")) {
+            DecodeBmp(files[i].bytes, bitmaps[i]);
+        }
+    }
+    benchmark::DoNotOptimize(bitmaps.data());
+}
+
+void ReferencePackLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        DecodePictures(InflatePack(ReadFile(THEFROG_ASZ)));
+    }
+}
+
+void ReferenceFolderLoad(benchmark::State& state) {
+    static const std::vector<std::string> names = FolderPictureNames();
+    for (auto _ : state) {
+        std::vector<SkinFile> files;
+        benchmark::DoNotOptimize(ReadFile(std::string(THEFROG_DIR) + "/Options.dat").size());
+        for (const std::string& name : names)
+            files.push_back({name, ReadFile(std::string(THEFROG_DIR) + "/" + name)});
+        DecodePictures(files);
+    }
+}
+
+const skin::TacSkinShift kHue{120, 0};
+
+skin::TacSkinTables LoadPacked(const skin::TacSkinShift& shift) {
+    std::unique_ptr<skin::TacSkinConvertor> convertor;
+    skin::LoadPackedSkinFile(THEFROG_ASZ, convertor, true);
+    auto ini = skin::PackedSkinOptions(*convertor);
+    return skin::LoadSkinTables(*ini, {"", convertor.get()}, vcl::TStringList(), nullptr, shift);
+}
+
+skin::TacSkinTables LoadFolder(const skin::TacSkinShift& shift) {
+    const vcl::AnsiString path = std::string(THEFROG_DIR) + "/";
+    auto ini = skin::FolderSkinOptions(path);
+    return skin::LoadSkinTables(*ini, {path, nullptr}, vcl::TStringList(), nullptr, shift);
+}
+
+template <skin::TacSkinTables (*Load)(const skin::TacSkinShift&), bool Hue>
+void OursLoad(benchmark::State& state) {
+    const skin::TacSkinShift shift = Hue ? kHue : skin::TacSkinShift{};
+    if (!Load(shift).MasterBitmap)
+        state.SkipWithError("the skin did not load");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Load(shift).Masks.data());
+}
+
+// The parts of a pack load, each alone.
+void PartInflate(benchmark::State& state) {
+    const std::string pack = ReadFile(THEFROG_ASZ);
+    vcl::TMemoryStream source;
+    source.WriteBuffer(pack.data(), int32_t(pack.size()));
+    for (auto _ : state) {
+        skin::TacSkinConvertor c;
+        c.SetSource(&source);
+        skin::ReadPackedSkin(c);
+        benchmark::DoNotOptimize(c.ImageItems.data());
+    }
+}
+
+struct ReadPack {
+    std::unique_ptr<skin::TacSkinConvertor> convertor;
+    std::unique_ptr<vcl::TMemIniFile> ini;
+    ReadPack() {
+        skin::LoadPackedSkinFile(THEFROG_ASZ, convertor, true);
+        ini = skin::PackedSkinOptions(*convertor);
+    }
+};
+
+void PartImages(benchmark::State& state) {
+    ReadPack pack;
+    const vcl::TStringList none;
+    for (auto _ : state) {
+        skin::TacSkinTables t;
+        skin::LoadSkinImages(t, *pack.ini, {"", pack.convertor.get()}, none);
+        skin::LoadSkinPatterns(t, *pack.ini, {"", pack.convertor.get()}, none);
+        benchmark::DoNotOptimize(t.Masks.data());
+    }
+}
+
+void PartSections(benchmark::State& state) {
+    ReadPack pack;
+    skin::TacSkinTables t;
+    skin::LoadSkinImages(t, *pack.ini, {"", pack.convertor.get()}, vcl::TStringList());
+    for (auto _ : state) {
+        skin::LoadSkinSections(t, *pack.ini, vcl::TStringList(), nullptr);
+        benchmark::DoNotOptimize(t.Sections.data());
+    }
+}
+
+void PartHue(benchmark::State& state) {
+    skin::TacSkinTables t = LoadPacked({});
+    for (auto _ : state) {
+        skin::ApplySkinShift(t, kHue);
+        benchmark::DoNotOptimize(t.Sections.data());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Pairs and the closing table
 
 struct Pair {
@@ -286,6 +492,8 @@ public:
         int all = 0, target = 0;
         std::printf("\n%-34s %12s %12s %8s\n", "pair", "ours", "reference", "ratio");
         for (const Pair& p : Pairs()) {
+            if (p.ours > 0 && p.reference <= 0)
+                std::printf("%-34s %12.1f %12s %8s\n", p.name.c_str(), p.ours, "-", "-");
             if (p.ours <= 0 || p.reference <= 0)
                 continue;
             const double ratio = p.reference / p.ours;
@@ -349,13 +557,41 @@ void RegisterPng() {
     benchmark::RegisterBenchmark("reference/inflate/4MB", InflateZlib)->Unit(benchmark::kMicrosecond);
 }
 
+void RegisterSkinLoad() {
+    using Fn = void (*)(benchmark::State&);
+    const struct {
+        const char* name;
+        Fn ours, reference;
+    } pairs[] = {
+        {"skin/TheFrog/pack", OursLoad<LoadPacked, false>, ReferencePackLoad},
+        {"skin/TheFrog/pack+hue", OursLoad<LoadPacked, true>, ReferencePackLoad},
+        {"skin/TheFrog/folder", OursLoad<LoadFolder, false>, ReferenceFolderLoad},
+        {"skin/TheFrog/folder+hue", OursLoad<LoadFolder, true>, ReferenceFolderLoad},
+        {"skin/TheFrog/part/inflate", PartInflate, nullptr},
+        {"skin/TheFrog/part/pictures", PartImages, nullptr},
+        {"skin/TheFrog/part/sections", PartSections, nullptr},
+        {"skin/TheFrog/part/hue", PartHue, nullptr},
+    };
+    for (const auto& p : pairs) {
+        Pairs().push_back(Pair{p.name, false});
+        benchmark::RegisterBenchmark((std::string("ours/") + p.name).c_str(), p.ours)
+            ->Unit(benchmark::kMicrosecond);
+        if (p.reference)
+            benchmark::RegisterBenchmark((std::string("reference/") + p.name).c_str(), p.reference)
+                ->Unit(benchmark::kMicrosecond);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    skin::InitializeSkinUnits();
     RegisterPng();
+    RegisterSkinLoad();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    skin::FinalizeSkinUnits();
     return 0;
 }

@@ -221,6 +221,20 @@ void GradientHorizontal(benchmark::State& state) {
         [&] { std::memcpy(to.data(), from.data(), to.size()); });
 }
 
+// Two gradients in turn, so no call finds the row the one before it made (measured, no target).
+void GradientHorizontalChanging(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    auto dst = Random(w, h, 12);
+    const skin::TsGradArray steps[2] = {{{0x123456, 0xABCDEF, 40, 1}, {0xABCDEF, 0x000000, 60, 1}},
+                                        {{0x123457, 0xABCDEF, 40, 1}, {0xABCDEF, 0x000000, 60, 1}}};
+    int turn = 0;
+    std::vector<uint8_t> from(size_t(w) * size_t(h) * 4, 1), to(from.size());
+    Race(
+        state, Name("GradientHorizontalChanging", w, h), double(w) * h, 0,
+        [&] { skin::RenderGradient(dst.get(), TRect(0, 0, w, h), steps[turn ^= 1], 0); },
+        [&] { std::memcpy(to.data(), from.data(), to.size()); });
+}
+
 void DrawMaskColored(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     auto src = Random(w, h, 13, 7), dst = Random(w, h, 14);
@@ -307,6 +321,7 @@ BENCHMARK(CopyByMaskAlpha)->Apply(Sized);
 BENCHMARK(FillRect)->Apply(Sized);
 BENCHMARK(GradientOneColour)->Apply(Sized);
 BENCHMARK(GradientHorizontal)->Apply(Sized);
+BENCHMARK(GradientHorizontalChanging)->Apply(Sized);
 BENCHMARK(DrawMaskColored)->Apply(Sized);
 BENCHMARK(CopyExceptKeyColor)->Apply(Sized);
 BENCHMARK(Resample)

@@ -27,8 +27,9 @@ void SetBordersFromSize(TsMaskData& Mask, int32_t Width, int32_t Height) {
     SetBorders(Mask, Width / (Mask.ImageCount * 3), Height / RowDivisor(Mask.MaskType));
 }
 
+// Kept inside the 16-bit field: a larger count must not wrap to zero or below.
 int16_t AtLeastOne(int32_t Count) {
-    return int16_t(std::max(Count, 1));
+    return int16_t(std::clamp<int32_t>(Count, 1, INT16_MAX));
 }
 
 // Digits at 1-based positions From..To, every one a digit; a missing or other character raises as

@@ -54,26 +54,10 @@ public:
         if (bpp_ == 4)
             p[3] = 255;
     }
-    // Columns left..right-1 of row `from` copied to every row below it, to bottom - 1.
-    void CopyRowDown(int32_t from, int32_t left, int32_t right, int32_t bottom) const {
-        const int32_t rows = bottom - from;
-        if (right <= left || rows < 2)
-            return;
-        const size_t bytes = size_t(right - left) * size_t(bpp_);
-        if (left == 0 && right == width_ && (stride_ == bpp_ * width_ || stride_ == -bpp_ * width_)) {
-            // The rows lie end to end: copy into the lowest, then double the copied block.
-            uint8_t* base = Row(stride_ < 0 ? bottom - 1 : from);
-            if (base != Row(from))
-                std::memcpy(base, Row(from), bytes);
-            for (int32_t done = 1; done < rows;) {
-                const int32_t n = std::min(done, rows - done);
-                std::memcpy(base + size_t(done) * bytes, base, size_t(n) * bytes);
-                done += n;
-            }
-            return;
-        }
-        for (int32_t y = from + 1; y < bottom; ++y)
-            std::memcpy(Row(y) + left * bpp_, Row(from) + left * bpp_, bytes);
+    // `count` bytes put at column left of rows top..bottom-1.
+    void PutRows(int32_t top, int32_t bottom, int32_t left, const uint8_t* bytes, size_t count) const {
+        if (bottom > top)
+            kernels::PutRows(Row(top) + left * bpp_, stride_, bottom - top, bytes, count);
     }
     // Columns left..right-1 of rows top..bottom-1.
     void Fill(int32_t left, int32_t right, int32_t top, int32_t bottom, Rgb c) const {
@@ -112,7 +96,6 @@ Rgb ColourOf(int32_t c) {
     return Rgb{uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
 }
 
-// The n + 1 colours of a step of length n: single-precision channels from Color1, adding the delta.
 // The first colour of a step of length n and what each following pixel or row adds, as single-precision
 // B, G, R channels.
 void StepChannels(const TsGradStep& s, int32_t n, float v[3], float dv[3]) {
@@ -164,9 +147,9 @@ void VerticalRows(const TsGradArray& steps, int32_t top, int32_t last, int32_t o
     }
 }
 
-// Paints the steps across a row from column left to last; returns one past the last painted column
-// (left when nothing was painted).
-int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps, int32_t left, int32_t last) {
+// Paints the steps across columns left..last into `out`, which holds column left; returns how many columns
+// from left were painted.
+int32_t PaintHorizontal(int bpp, uint8_t* out, const TsGradArray& steps, int32_t left, int32_t last) {
     const int32_t width = last - left + 1;
     int32_t start = left, painted = left;
     // A painted step waits here until the next one: the last pixel of a step is the first of the next, so
@@ -176,6 +159,7 @@ int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps,
         float v[3], dv[3];
     };
     std::optional<Pending> held;
+    auto at = [&](int32_t x) { return out + size_t(x - left) * size_t(bpp); };
     for (size_t i = 0; i < steps.size(); ++i) {
         const TsGradStep& s = steps[i];
         const int32_t end =
@@ -187,8 +171,8 @@ int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps,
             Pending p{start, n, {}, {}};
             StepChannels(s, n, p.v, p.dv);
             if (held) {
-                kernels::GradientRowPair(t.Bpp(), {row + held->start * t.Bpp(), held->n, held->v, held->dv},
-                                         {row + p.start * t.Bpp(), p.n + 1, p.v, p.dv});
+                kernels::GradientRowPair(bpp, {at(held->start), held->n, held->v, held->dv},
+                                         {at(p.start), p.n + 1, p.v, p.dv});
                 held.reset();
             } else {
                 held = p;
@@ -198,8 +182,40 @@ int32_t PaintHorizontal(const Target& t, uint8_t* row, const TsGradArray& steps,
         start = end;
     }
     if (held)
-        kernels::GradientRow(row + held->start * t.Bpp(), t.Bpp(), held->n + 1, held->v, held->dv);
-    return painted;
+        kernels::GradientRow(at(held->start), bpp, held->n + 1, held->v, held->dv);
+    return painted - left;
+}
+
+bool SameSteps(const TsGradArray& a, const TsGradArray& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TsGradStep& x, const TsGradStep& y) {
+        return x.Color1 == y.Color1 && x.Color2 == y.Color2 && x.Percent == y.Percent;
+    });
+}
+
+// The pixels of a horizontal gradient row. A skin paints the same gradient over the same columns again
+// and again, and each step's colours come from a serial chain of additions, so each thread keeps the
+// last row it made. It is kept for its columns, not only their count: a step's end column rounds halves
+// to even counting from the left one.
+struct HorizontalPixels {
+    TsGradArray steps;
+    int32_t left = 0, last = -1;
+    int bpp = 0;
+    int32_t painted = 0; // columns from left
+    std::vector<uint8_t> bytes;
+};
+
+const HorizontalPixels& HorizontalRowPixels(const TsGradArray& steps, int32_t left, int32_t last, int bpp) {
+    thread_local HorizontalPixels kept;
+    if (kept.bpp == bpp && kept.left == left && kept.last == last && SameSteps(kept.steps, steps))
+        return kept;
+    kept.bpp = 0; // unusable until made
+    kept.bytes.resize(size_t(last - left + 1) * size_t(bpp));
+    kept.painted = PaintHorizontal(bpp, kept.bytes.data(), steps, left, last);
+    kept.steps = steps;
+    kept.left = left;
+    kept.last = last;
+    kept.bpp = bpp;
+    return kept;
 }
 
 // The colours of one horizontal gradient row, indexed from left; unpainted columns are empty.
@@ -351,10 +367,9 @@ void RenderGradient(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, int32
         break;
     }
     case 1: {
-        // Every row gets the same pixels: paint the first, copy it down.
-        uint8_t* first = t.Row(r.top);
-        const int32_t end = PaintHorizontal(t, first, Steps, r.left, r.right - 1);
-        t.CopyRowDown(r.top, r.left, end, r.bottom);
+        // Every row gets the same pixels.
+        const HorizontalPixels& row = HorizontalRowPixels(Steps, r.left, r.right - 1, t.Bpp());
+        t.PutRows(r.top, r.bottom, r.left, row.bytes.data(), size_t(row.painted) * size_t(t.Bpp()));
         break;
     }
     case 2:

@@ -348,6 +348,27 @@ AC_AVX2 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uin
     CopyUnlessKeySse2(Dst + 4 * i, Src + 4 * i, Pixels - i, Key, CompareMask, SetBits);
 }
 
+// The source row stays in the first-level cache, so each row costs its stores alone, with no call per row.
+AC_AVX2 void PutRowsAvx2(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count) {
+    if (Count < 32)
+        return PutRowsScalar(Dst, Stride, Rows, Src, Count);
+    for (int y = 0; y < Rows; ++y, Dst += Stride) {
+        size_t i = 0;
+        for (; i + 128 <= Count; i += 128) {
+            const __m256i a = Load256(Src + i), b = Load256(Src + i + 32), c = Load256(Src + i + 64),
+                          d = Load256(Src + i + 96);
+            Store256(Dst + i, a);
+            Store256(Dst + i + 32, b);
+            Store256(Dst + i + 64, c);
+            Store256(Dst + i + 96, d);
+        }
+        for (; i + 32 <= Count; i += 32)
+            Store256(Dst + i, Load256(Src + i));
+        if (i < Count) // the last 32 bytes, overlapping what is done
+            Store256(Dst + Count - 32, Load256(Src + Count - 32));
+    }
+}
+
 #define AC_AVX512 __attribute__((target("avx512f")))
 
 // The AVX-512 masked store is a plain store that skips lanes, so the destination need not be read; the
@@ -394,6 +415,9 @@ void MaskMixAvx2(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int P
 void CopyUnlessKeyAvx2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t Key, uint32_t CompareMask,
                        uint32_t SetBits) {
     CopyUnlessKeySse2(Dst, Src, Pixels, Key, CompareMask, SetBits);
+}
+void PutRowsAvx2(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count) {
+    PutRowsScalar(Dst, Stride, Rows, Src, Count);
 }
 bool HaveAvx512() {
     return false;
@@ -520,9 +544,50 @@ void GradientRowPairSse2(int Bpp, const GradientRun& A, const GradientRun& B) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// Fill
+// Rows and fills
+
+void PutRowsScalar(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count) {
+    for (int y = 0; y < Rows; ++y, Dst += Stride)
+        std::memcpy(Dst, Src, Count);
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool checkedStores = true;
+#elif defined(__has_feature)
+constexpr bool checkedStores = __has_feature(address_sanitizer);
+#else
+constexpr bool checkedStores = false;
+#endif
+
+// Past a few pages the processor's string store outruns wmemset's vector loop, as it does for memset.
+// Under the address sanitizer the C library's fill stays, as its stores are checked.
+bool StringFill32(uint8_t* Dst, uint32_t Value, size_t Pixels) {
+#if defined(__x86_64__)
+    if (checkedStores || Pixels < 16384)
+        return false;
+    if (reinterpret_cast<uintptr_t>(Dst) & 4) {
+        Store32(Dst, Value);
+        Dst += 4;
+        --Pixels;
+    }
+    size_t pairs = Pixels / 2;
+    asm volatile("rep stosq" : "+D"(Dst), "+c"(pairs) : "a"(uint64_t(Value) << 32 | Value) : "memory");
+    if (Pixels & 1)
+        Store32(Dst, Value);
+    return true;
+#else
+    (void)Dst, (void)Value, (void)Pixels;
+    return false;
+#endif
+}
+
+} // namespace
 
 void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels) {
+    if (StringFill32(Dst, Value, Pixels))
+        return;
     if constexpr (sizeof(wchar_t) == 4) {
         wchar_t w;
         std::memcpy(&w, &Value, 4);
@@ -554,6 +619,10 @@ void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const flo
 
 void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B) {
     GradientRowPairSse2(Bpp, A, B);
+}
+
+void PutRows(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count) {
+    HaveAvx2() ? PutRowsAvx2(Dst, Stride, Rows, Src, Count) : PutRowsScalar(Dst, Stride, Rows, Src, Count);
 }
 
 void AlphaOver(uint8_t* Dst, const uint8_t* Src, int Pixels) {

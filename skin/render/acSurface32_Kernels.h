@@ -70,6 +70,12 @@ void GradientRowPairScalar(int Bpp, const GradientRun& A, const GradientRun& B);
 void GradientRowPairSse2(int Bpp, const GradientRun& A, const GradientRun& B);
 void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B);
 
+// Count bytes of Src put into Rows rows, the first at Dst and each next Stride bytes on: a row made once,
+// laid down a block. Src must not overlap the rows.
+void PutRowsScalar(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count);
+void PutRowsAvx2(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count);
+void PutRows(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count);
+
 // Count pixels set to Value (bytes B, G, R, A of Value read as 0xAARRGGBB), with the C library's widest
 // fill.
 void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels);

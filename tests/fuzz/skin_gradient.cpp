@@ -1,10 +1,11 @@
 // Gradient text from a skin, with a rectangle, an offset and a texture tile taken from the bytes: the
 // text either parses or raises EConvertError, and both painters draw into small bitmaps without reading
-// or writing outside them.
+// or writing outside them; the fast painter gives what the pixel-by-pixel one does.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -60,5 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bitmap->SetPixelFormat(vcl::pf24bit);
     skin::RenderGradient(bitmap.get(), rect, steps, offset);
     skin::RenderGradientAlt(bitmap.get(), rect, steps, alpha, tile, texture.get());
+    // With alpha 0 the mixing painter gives the gradient alone, pixel by pixel: the fast painter must
+    // paint exactly that.
+    if (steps[0].Mode == 0 || steps[0].Mode == 1) {
+        std::unique_ptr<vcl::TBitmap> fast(skin::CreateBitmap32(17, 13)), twin(skin::CreateBitmap32(17, 13));
+        if (!wide) {
+            fast->SetPixelFormat(vcl::pf24bit);
+            twin->SetPixelFormat(vcl::pf24bit);
+        }
+        skin::RenderGradient(fast.get(), rect, steps, 0);
+        skin::RenderGradientAlt(twin.get(), rect, steps, 0, vcl::TRect(), texture.get());
+        for (int y = 0; y < 13; ++y)
+            if (std::memcmp(fast->ScanLine(y), twin->ScanLine(y), size_t(wide ? 4 : 3) * 17) != 0)
+                std::abort();
+    }
     return 0;
 }

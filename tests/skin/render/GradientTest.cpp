@@ -224,3 +224,44 @@ TEST(GradientAlt, AOneRowTileAndAnEmptyTile) {
                             texture.get());
     EXPECT_EQ(All(c.get()), std::vector<uint32_t>(20, 0x01020304));
 }
+
+TEST(GradientAlt, WithAlphaZeroItPaintsWhatTheFastPainterDoes) {
+    // With alpha 0 the mixing painter shows the gradient alone, worked out pixel by pixel from the
+    // formula: the twin of the row kernels, the kept horizontal row, the block copies and the large
+    // fills. Gradients take turns, so a kept row is used again for its own gradient and never for
+    // another; rects are whole bitmaps (rows end to end, odd sizes, large fills) and parts of them.
+    const std::vector<TsGradStep> gradients[] = {
+        {{0x123456, 0xABCDEF, 40, 0}, {0xABCDEF, 0x000000, 60, 0}},
+        {{0x123457, 0xABCDEF, 40, 0}, {0xABCDEF, 0x000000, 60, 0}},
+        {{0x000000, 0xFFFFFF, 33, 0}, {0x0000FF, 0x00FF00, 0, 0}, {0x00FF00, 0x000001, 67, 0}},
+        {{0x050505, 0x050505, 100, 0}},
+    };
+    struct Area {
+        int width, height;
+        TRect rect;
+    } areas[] = {
+        {1, 1, TRect(0, 0, 1, 1)},         {31, 2, TRect(0, 0, 31, 2)},       {32, 3, TRect(0, 0, 32, 3)},
+        {33, 3, TRect(0, 0, 33, 3)},       {200, 30, TRect(0, 0, 200, 30)},   {129, 5, TRect(3, 1, 120, 4)},
+        {200, 100, TRect(0, 0, 200, 100)}, {201, 101, TRect(0, 1, 201, 100)}, {50, 4, TRect(-5, -1, 60, 9)},
+    };
+    auto texture = Filled(3, 3, 0xFF808080);
+    for (int mode : {0, 1})
+        for (auto format : {vcl::pf32bit, vcl::pf24bit})
+            for (const auto& a : areas)
+                for (int pass = 0; pass < 2; ++pass)
+                    for (const auto& g : gradients) {
+                        TsGradArray steps = g;
+                        steps[0].Mode = mode;
+                        auto fast = Filled(a.width, a.height, 0x11223344),
+                             twin = Filled(a.width, a.height, 0x11223344);
+                        fast->SetPixelFormat(format);
+                        twin->SetPixelFormat(format);
+                        skin::RenderGradient(fast.get(), a.rect, steps, 0);
+                        skin::RenderGradientAlt(twin.get(), a.rect, steps, 0, TRect(), texture.get());
+                        fast->SetPixelFormat(vcl::pf32bit);
+                        twin->SetPixelFormat(vcl::pf32bit);
+                        ASSERT_EQ(All(fast.get()), All(twin.get()))
+                            << "mode " << mode << ", format " << int(format) << ", " << a.width << " x "
+                            << a.height << ", first colour " << g[0].Color1 << ", pass " << pass;
+                    }
+}
