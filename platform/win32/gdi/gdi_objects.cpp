@@ -16,6 +16,16 @@ struct Table {
     std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
     std::unordered_set<DC*> dcs;
     uintptr_t next = 0x10000;
+    // The objects looked up lately, by the low bits of the handle: drawing resolves the same few DCs,
+    // bitmaps and brushes call after call. Handles are never given out twice, so an entry stays right
+    // until its object is destroyed.
+    struct Recent {
+        uintptr_t handle = 0;
+        Object* object = nullptr;
+    };
+    static constexpr size_t kRecent = 256;
+    Recent recent[kRecent];
+    static size_t Slot(uintptr_t h) { return (h >> 2) & (kRecent - 1); }
 };
 
 Table& T() {
@@ -57,9 +67,16 @@ Object* Lookup(HGDIOBJ h) {
 Object* LookupHeld(HGDIOBJ h) {
     if (!h)
         return nullptr;
-    auto& objs = T().objects;
-    auto it = objs.find(reinterpret_cast<uintptr_t>(h));
-    return it == objs.end() ? nullptr : it->second.get();
+    Table& t = T();
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    Table::Recent& slot = t.recent[Table::Slot(v)];
+    if (slot.handle == v)
+        return slot.object;
+    auto it = t.objects.find(v);
+    if (it == t.objects.end())
+        return nullptr;
+    slot = Table::Recent{v, it->second.get()};
+    return slot.object;
 }
 
 namespace {
@@ -86,6 +103,9 @@ void Destroy(HGDIOBJ h) {
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
     if (it == t.objects.end())
         return;
+    Table::Recent& slot = t.recent[Table::Slot(it->first)];
+    if (slot.handle == it->first)
+        slot = Table::Recent{};
     if (it->second->kind == Kind::DC)
         t.dcs.erase(static_cast<DC*>(it->second.get()));
     std::unique_ptr<Object> keep = std::move(it->second);

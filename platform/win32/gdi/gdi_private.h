@@ -241,6 +241,10 @@ void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 // The plain loops the vector blends must match byte for byte.
 void RowAlphaPremulScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 void RowAlphaConstScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
+// Text colour over the destination by coverage (0 leaves a pixel alone, others get alpha 0); true when
+// any pixel was drawn.
+bool RowCover(uint32_t* d, const uint8_t* cov, int n, uint32_t colour);
+bool RowCoverScalar(uint32_t* d, const uint8_t* cov, int n, uint32_t colour);
 void RowKeyed(uint32_t* d, const uint32_t* s, int n, uint32_t key); // copies pixels whose RGB is not key
 // Whole rectangles; strides in pixels. The copy's rectangles must not overlap.
 void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v);
