@@ -59,8 +59,14 @@ void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v) {
     const __m128i vv = _mm_set1_epi32(int(v));
     for (int y = 0; y < h; ++y, d += stride) {
         int i = 0;
-        for (; i + 4 <= w; i += 4)
+        for (; i + 8 <= w; i += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), vv);
+        }
+        if (i + 4 <= w) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+            i += 4;
+        }
         for (; i < w; ++i)
             d[i] = v;
     }
@@ -79,9 +85,17 @@ void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstri
     if (w <= 64) {
         for (int y = 0; y < h; ++y, d += dstride, s += sstride) {
             int i = 0;
-            for (; i + 4 <= w; i += 4)
+            for (; i + 8 <= w; i += 8) {
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+            }
+            if (i + 4 <= w) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+                i += 4;
+            }
             for (; i < w; ++i)
                 d[i] = s[i];
         }
