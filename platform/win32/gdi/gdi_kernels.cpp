@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
 
 // GCC vectorises these loops only from -O3; the release build is -O2.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -415,6 +418,39 @@ void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int k) {
     RowAlphaConstScalar(d, s, n, k);
 }
 #endif
+
+void RowFrom24Scalar(uint32_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n; ++i, s += 3)
+        d[i] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Four pixels per shuffle. A load reads 16 bytes for the 12 it uses, so it stops two pixels before the
+// end and the rest goes the plain way.
+__attribute__((target("ssse3"))) void RowFrom24Ssse3(uint32_t* __restrict d, const uint8_t* __restrict s,
+                                                     int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 6 <= n; i += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + i),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i)), spread));
+    RowFrom24Scalar(d + i, s + 3 * i, n - i);
+}
+} // namespace
+#endif
+
+void RowFrom24(uint32_t* d, const uint8_t* s, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        RowFrom24Ssse3(d, s, n);
+        return;
+    }
+#endif
+    RowFrom24Scalar(d, s, n);
+}
 
 void RowKeyed(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t key) {
     for (int i = 0; i < n; ++i)

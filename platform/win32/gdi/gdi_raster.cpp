@@ -402,11 +402,12 @@ bool Normalise(int& x, int& w) {
     return true;
 }
 
-// SRCCOPY without stretching between two different 32-bit surfaces (or the shadows of two bitmaps
-// already made current): rectangles copied in one call each. False when the general path is needed.
+// SRCCOPY without stretching between two different surfaces: rectangles copied in one call each, or
+// from a source of fewer than 32 bits converted row by row straight into the destination. False when the
+// general path is needed.
 bool CopyRects(Target& td, Target& ts, const Axis& ax, const Axis& ay) {
-    if (!ax.identity || !ay.identity || td.surface == ts.surface || ts.partial ||
-        (ts.bitmap && ts.bitmap->monoDdb) || (td.bitmap && td.bitmap->monoDdb))
+    if (!ax.identity || !ay.identity || td.surface == ts.surface || (ts.bitmap && ts.bitmap->monoDdb) ||
+        (td.bitmap && td.bitmap->monoDdb))
         return false;
     td.Need(RECT{ax.d0, ay.d0, ax.d1, ay.d1});
     for (const RECT& c : td.clip.Rects()) {
@@ -416,9 +417,14 @@ bool CopyRects(Target& td, Target& ts, const Axis& ax, const Axis& ay) {
                std::min<LONG>(ay.d1, c.bottom)};
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
-        RectCopy(td.Px(r.left, r.top), td.surface->stride / 4,
-                 ts.Px(ax.srcStart + (r.left - ax.base), ay.srcStart + (r.top - ay.base)),
-                 ts.surface->stride / 4, r.right - r.left, r.bottom - r.top);
+        int sx = ax.srcStart + (r.left - ax.base), sy = ay.srcStart + (r.top - ay.base);
+        if (ts.partial) {
+            for (int y = r.top; y < r.bottom; ++y)
+                ts.bitmap->ReadRow(sy + (y - r.top), sx, sx + (r.right - r.left), td.Px(r.left, y));
+        } else {
+            RectCopy(td.Px(r.left, r.top), td.surface->stride / 4, ts.Px(sx, sy), ts.surface->stride / 4,
+                     r.right - r.left, r.bottom - r.top);
+        }
         td.Touch(r);
     }
     return true;

@@ -76,6 +76,22 @@ TEST(RowKernelTwins, VectorTextCoverageGivesTheScalarBytesAtEveryLengthAndAlignm
     }
 }
 
+TEST(RowKernelTwins, VectorConversionFrom24BitsGivesTheScalarPixelsAndStopsAtTheEnd) {
+    std::mt19937 rng(24);
+    for (int n : {0, 1, 2, 5, 6, 7, 8, 9, 10, 33, 733}) {
+        for (int a = 0; a < 4; ++a) {
+            // Exactly the row's bytes: reading past them is caught by the address sanitizer.
+            std::vector<uint8_t> src(size_t(3 * n + a));
+            for (auto& b : src)
+                b = uint8_t(rng());
+            std::vector<uint32_t> fast(size_t(n) + 2, 0xDEADBEEFu), twin = fast;
+            gdi::RowFrom24(fast.data() + 1, src.data() + a, n);
+            gdi::RowFrom24Scalar(twin.data() + 1, src.data() + a, n);
+            ASSERT_EQ(fast, twin) << "n=" << n << " at " << a;
+        }
+    }
+}
+
 TEST(RowKernelTwins, FillWritesExactlyItsPixelsAtEveryLengthAndAlignment) {
     for (int n : {0, 1, 3, 7, 8, 9, 31, 33, 733, 1024, 1501}) {
         for (int a = 0; a < 8; ++a) {
