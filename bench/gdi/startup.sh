@@ -20,9 +20,8 @@ copy="$work/app/$(basename "$program")"
 
 # Wall and CPU seconds of one run: "wall cpu".
 measure() {
-    local out
-    out=$( { /usr/bin/time -f "%e %U %S" "$@" > /dev/null 2> /dev/null; } 2>&1 | tail -1)
-    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<< "$out"
+    /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" > /dev/null 2>&1 || true
+    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
