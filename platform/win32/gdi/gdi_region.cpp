@@ -95,8 +95,20 @@ void CombineIntervals(const std::vector<Interval>& a, const std::vector<Interval
     }
 }
 
-template <class Op> RectList Combine(const RectList& a, const RectList& b, Op op) {
+// Working lists of the sweeps, kept from call to call (a sweep never starts another).
+struct Sweep {
     std::vector<int> ys;
+    std::vector<Interval> xa, xb, xs;
+};
+Sweep& Scratch() {
+    static thread_local Sweep s;
+    return s;
+}
+
+template <class Op> RectList Combine(const RectList& a, const RectList& b, Op op) {
+    Sweep& w = Scratch();
+    std::vector<int>& ys = w.ys;
+    ys.clear();
     ys.reserve((a.size() + b.size()) * 2);
     for (const RECT& r : a) {
         ys.push_back(r.top);
@@ -110,7 +122,9 @@ template <class Op> RectList Combine(const RectList& a, const RectList& b, Op op
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     RectList out;
     size_t last = 0, pa = 0, pb = 0;
-    std::vector<Interval> xa, xb, xs;
+    std::vector<Interval>& xa = w.xa;
+    std::vector<Interval>& xb = w.xb;
+    std::vector<Interval>& xs = w.xs;
     for (size_t k = 0; k + 1 < ys.size(); ++k) {
         BandAt(a, pa, ys[k], xa);
         BandAt(b, pb, ys[k], xb);
@@ -235,7 +249,7 @@ Region Region::Intersect(const Region& o) const {
         const Region& many = o.rects_.size() == 1 ? *this : o;
         const RECT c = o.rects_.size() == 1 ? o.rects_[0] : rects_[0];
         size_t last = 0;
-        std::vector<Interval> xs;
+        std::vector<Interval>& xs = Scratch().xs;
         const RectList& in = many.rects_;
         for (size_t i = 0; i < in.size();) {
             size_t j = i;
