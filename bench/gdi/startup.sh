@@ -18,10 +18,17 @@ cp -r "$(dirname "$program")" "$work/app"
 echo "quit 0" > "$work/quit.txt"
 copy="$work/app/$(basename "$program")"
 
-# Wall and CPU seconds of one run: "wall cpu".
+# Wall and CPU seconds of one run: "wall cpu" (CPU: user + system of the process and what it waited
+# for, as the shell's `times` gives them for its children).
 measure() {
-    /usr/bin/time -o "$work/time" -f "%e %U %S" "$@" > /dev/null 2>&1 || true
-    awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
+    local start end
+    start=$(date +%s%N)
+    cpu=$( ( "$@" > /dev/null 2>&1; times ) | tail -1)
+    end=$(date +%s%N)
+    awk -v wall="$(( (end - start) / 1000 ))" '{
+        split($1, u, /[ms]/); split($2, s, /[ms]/)
+        printf "%.4f %.4f\n", wall / 1e6, u[1] * 60 + u[2] + s[1] * 60 + s[2]
+    }' <<< "$cpu"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -32,7 +39,7 @@ for ((i = 0; i < pairs; ++i)); do
     ref=$(measure "$reference" 1024 768)
     echo "$ours $ref" >> "$work/runs"
 done
-printf "start-up, %d pairs   wall: ours %ss ref %ss ratio %s   cpu: ours %ss ref %ss ratio %s\n" "$pairs" \
+printf "start-up, %d pairs   wall: ours %ss ref %ss ratio %.3f   cpu: ours %ss ref %ss ratio %.3f\n" "$pairs" \
     "$(awk '{ print $1 }' "$work/runs" | median)" "$(awk '{ print $3 }' "$work/runs" | median)" \
     "$(awk '$3 > 0 { print $1 / $3 }' "$work/runs" | median)" \
     "$(awk '{ print $2 }' "$work/runs" | median)" "$(awk '{ print $4 }' "$work/runs" | median)" \
