@@ -331,7 +331,9 @@ private:
             if (damageCv_.wait_for(lock, kGrace, [&] { return stop_; })) {
                 return;
             }
-            if (lastUiPresent_ >= lastNote_) {
+            // Before its first present the user-interface thread is building the first screen, not
+            // blocked: composing its half-painted windows would only cost start-up time.
+            if (lastUiPresent_ >= lastNote_ || lastUiPresent_ == steady_clock::time_point{}) {
                 pending_ = {0, 0, 0, 0};
                 continue;
             }
