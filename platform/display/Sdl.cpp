@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -67,8 +68,8 @@ class SdlBackend final : public Backend {
 public:
     SdlBackend(SDL_Window* window, int width, int height, uint32_t wakeType)
         : window_(window), width_(width), height_(height), wakeType_(wakeType),
-          input_(PlatformInputSink(), width, height, wakeType),
-          frame_(static_cast<size_t>(width) * height, 0xFF000000u) {
+          input_(PlatformInputSink(), width, height, wakeType) {
+        Blacken();
         presenter_ = std::thread([this] { PresentWhileBlocked(); });
     }
 
@@ -97,14 +98,11 @@ public:
     void Present(const uint32_t* pixels, int width, int height, const RECT& damage) override {
         auto start = std::chrono::steady_clock::now();
         RECT r = Clip(damage);
+        r.right = std::min<LONG>(r.right, width);
+        r.bottom = std::min<LONG>(r.bottom, height);
         if (r.left < r.right && r.top < r.bottom) {
             std::lock_guard<std::mutex> lock(frameMutex_);
-            for (LONG y = r.top; y < r.bottom && y < height; ++y) {
-                std::memcpy(&frame_[static_cast<size_t>(y) * width_ + r.left],
-                            &pixels[static_cast<size_t>(y) * width + r.left],
-                            static_cast<size_t>(std::min<LONG>(r.right, width) - r.left) * 4);
-            }
-            Show(r);
+            Show(r, pixels, width);
         }
         {
             std::lock_guard<std::mutex> lock(damageMutex_);
@@ -249,7 +247,7 @@ private:
             return true;
         case SdlInput::Effect::Expose: {
             std::lock_guard<std::mutex> lock(frameMutex_);
-            Show({0, 0, width_, height_});
+            Reshow(e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
             return false;
         }
         case SdlInput::Effect::None:
@@ -263,8 +261,37 @@ private:
                 std::min<LONG>(r.bottom, height_)};
     }
 
-    // Copies frame_ to the desktop window; frameMutex_ is held.
-    void Show(const RECT& r) {
+    // The window's own pixels are what it shows: presents write the damaged rectangles straight into
+    // them, and the desktop asking for the window again is answered from them. They start black.
+    void Blacken() {
+        std::lock_guard<std::mutex> lock(frameMutex_);
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        }
+    }
+
+    // The desktop wants the window drawn again; frameMutex_ is held. A size change gives the window new
+    // pixels, which are filled from the screen as now shown.
+    void Reshow(bool newPixels) {
+        if (!newPixels) {
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        RECT all = {0, 0, width_, height_};
+        user::ComposeShown(all, Scratch());
+        Show(all, scratch_.get(), width_);
+    }
+
+    // A frame of the screen's size for composing what other threads drew; frameMutex_ is held.
+    uint32_t* Scratch() {
+        if (!scratch_) {
+            scratch_.reset(new uint32_t[static_cast<size_t>(width_) * height_]);
+        }
+        return scratch_.get();
+    }
+
+    // Copies rectangle r of `pixels` (rows of `stride` pixels) to the desktop window; frameMutex_ is held.
+    void Show(const RECT& r, const uint32_t* pixels, int stride) {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) {
             return;
@@ -277,10 +304,10 @@ private:
         if (SDL_MUSTLOCK(surface)) {
             SDL_LockSurface(surface);
         }
-        const uint32_t* src = &frame_[static_cast<size_t>(r.top) * width_ + r.left];
+        const uint32_t* src = &pixels[static_cast<size_t>(r.top) * stride + r.left];
         uint8_t* dst = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(r.top) * surface->pitch +
                        static_cast<size_t>(r.left) * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, width_ * 4, surface->format->format, dst,
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, stride * 4, surface->format->format, dst,
                           surface->pitch);
         if (SDL_MUSTLOCK(surface)) {
             SDL_UnlockSurface(surface);
@@ -304,7 +331,9 @@ private:
             if (damageCv_.wait_for(lock, kGrace, [&] { return stop_; })) {
                 return;
             }
-            if (lastUiPresent_ >= lastNote_) {
+            // Before its first present the user-interface thread is building the first screen, not
+            // blocked: composing its half-painted windows would only cost start-up time.
+            if (lastUiPresent_ >= lastNote_ || lastUiPresent_ == steady_clock::time_point{}) {
                 pending_ = {0, 0, 0, 0};
                 continue;
             }
@@ -316,8 +345,8 @@ private:
             lock.unlock();
             if (r.left < r.right && r.top < r.bottom) {
                 std::lock_guard<std::mutex> frame(frameMutex_);
-                user::ComposeShown(r, frame_.data());
-                Show(r);
+                user::ComposeShown(r, Scratch());
+                Show(r, scratch_.get(), width_);
             }
             lock.lock();
         }
@@ -416,8 +445,8 @@ private:
     int width_, height_;
     uint32_t wakeType_;
     SdlInput input_;
-    std::vector<uint32_t> frame_; // what the window shows; guarded by frameMutex_
-    std::mutex frameMutex_;
+    std::unique_ptr<uint32_t[]> scratch_; // made on first use; guarded by frameMutex_
+    std::mutex frameMutex_;               // guards the window's pixels too
     // Damage drawn on the screen surface and not yet shown, and when presents happened.
     std::mutex damageMutex_;
     std::condition_variable damageCv_;

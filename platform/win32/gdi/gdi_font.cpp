@@ -375,10 +375,14 @@ LOGFONTA MakeLogFont(int height, int weight, const char* face) {
 } // namespace
 
 const Glyph& FontImpl::GlyphOf(char32_t c) {
+    if (c < low_.size() && low_[c])
+        return *low_[c];
     auto it = cache_.find(c);
-    if (it != cache_.end())
-        return it->second;
-    return cache_.emplace(c, Render(c)).first->second;
+    if (it == cache_.end())
+        it = cache_.emplace(c, Render(c)).first;
+    if (c < low_.size())
+        low_[c] = &it->second;
+    return it->second;
 }
 
 std::string FreeTypeVersion() {
@@ -400,7 +404,14 @@ bool TestFontInUse() {
 FontImpl* FontImplOf(HFONT font) {
     std::lock_guard lock(TableLock());
     auto* f = As<Font>(font, Kind::Font);
-    return f ? Resolve(f->lf) : nullptr;
+    if (!f)
+        return nullptr;
+    bool test = gTestFont.load();
+    if (!f->resolved || f->resolvedTest != test) {
+        f->resolved = Resolve(f->lf);
+        f->resolvedTest = test;
+    }
+    return f->resolved;
 }
 
 FontImpl* FontOfDC(DC* dc) {

@@ -4,6 +4,7 @@
 
 #include "platform/win32/gdi/gdi_private.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,11 +34,16 @@ protected:
 
 private:
     std::map<char32_t, Glyph> cache_;
+    // Windows-1252 text draws from the first 256 characters: found without a search.
+    std::array<const Glyph*, 256> low_{};
 };
 
 struct Font : Object {
     Font() : Object(Kind::Font) {}
     LOGFONTA lf{};
+    // The face it resolved to last, and under which test-font setting (faces are never freed).
+    FontImpl* resolved = nullptr;
+    bool resolvedTest = false;
 };
 
 // The face a font handle draws with (never null for a live font; null otherwise).

@@ -26,6 +26,43 @@ struct Surface {
     std::function<void(const RECT&)> damaged;
 };
 
+// The rectangles of a region. Most regions are one rectangle (a window, a clip box), kept inline so that
+// making, copying and clipping them allocates nothing; two or more live in the vector.
+class RectList {
+public:
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    const RECT* data() const { return n_ > 1 ? many_.data() : &one_; }
+    RECT* data() { return n_ > 1 ? many_.data() : &one_; }
+    const RECT* begin() const { return data(); }
+    const RECT* end() const { return data() + n_; }
+    RECT* begin() { return data(); }
+    RECT* end() { return data() + n_; }
+    const RECT& operator[](size_t i) const { return data()[i]; }
+    RECT& operator[](size_t i) { return data()[i]; }
+    const RECT& front() const { return data()[0]; }
+    const RECT& back() const { return data()[n_ - 1]; }
+    void clear() {
+        n_ = 0;
+        many_.clear();
+    }
+    void push_back(const RECT& r) {
+        if (n_ == 0) {
+            one_ = r;
+        } else {
+            if (n_ == 1)
+                many_.assign(1, one_);
+            many_.push_back(r);
+        }
+        ++n_;
+    }
+
+private:
+    RECT one_{0, 0, 0, 0};
+    std::vector<RECT> many_;
+    size_t n_ = 0;
+};
+
 // A region: a y-banded list of rectangles (bands sorted top to bottom, rectangles within a band sorted
 // left to right, no overlaps, adjacent rectangles of a band merged, identical neighbouring bands merged).
 // Right and bottom edges are exclusive.
@@ -37,7 +74,7 @@ public:
 
     bool Empty() const { return rects_.empty(); }
     RECT Bounds() const; // {0,0,0,0} when empty
-    const std::vector<RECT>& Rects() const { return rects_; }
+    const RectList& Rects() const { return rects_; }
     bool Contains(int x, int y) const;
     bool Intersects(const RECT& r) const;
     bool operator==(const Region& other) const;
@@ -49,7 +86,7 @@ public:
     void Offset(int dx, int dy);
 
 private:
-    std::vector<RECT> rects_;
+    RectList rects_;
 };
 
 // The fixed classic system colours (COLOR_* index; 0 outside the table): GetSysColor answers from them,

@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
 
 // GCC vectorises these loops only from -O3; the release build is -O2.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -59,8 +62,14 @@ void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v) {
     const __m128i vv = _mm_set1_epi32(int(v));
     for (int y = 0; y < h; ++y, d += stride) {
         int i = 0;
-        for (; i + 4 <= w; i += 4)
+        for (; i + 8 <= w; i += 8) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), vv);
+        }
+        if (i + 4 <= w) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), vv);
+            i += 4;
+        }
         for (; i < w; ++i)
             d[i] = v;
     }
@@ -72,7 +81,31 @@ void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v) {
 }
 
 void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
-    for (int y = 0; y < h && w > 0; ++y, d += dstride, s += sstride)
+    if (w <= 0)
+        return;
+#if defined(__SSE2__)
+    // Short rows: a few vector moves each, no call into memcpy and its size dispatch.
+    if (w <= 64) {
+        for (int y = 0; y < h; ++y, d += dstride, s += sstride) {
+            int i = 0;
+            for (; i + 8 <= w; i += 8) {
+                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+            }
+            if (i + 4 <= w) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+                i += 4;
+            }
+            for (; i < w; ++i)
+                d[i] = s[i];
+        }
+        return;
+    }
+#endif
+    for (int y = 0; y < h; ++y, d += dstride, s += sstride)
         std::memcpy(d, s, size_t(w) * 4);
 }
 
@@ -180,6 +213,21 @@ inline uint32_t Div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 } // namespace
+
+bool RowCoverScalar(uint32_t* __restrict d, const uint8_t* __restrict cov, int n, uint32_t colour) {
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        uint32_t a = cov[i], inv = 255 - a, dp = d[i];
+        if (!a)
+            continue;
+        uint32_t b = Div255((colour & 255) * a + (dp & 255) * inv);
+        uint32_t g = Div255(((colour >> 8) & 255) * a + ((dp >> 8) & 255) * inv);
+        uint32_t r = Div255(((colour >> 16) & 255) * a + ((dp >> 16) & 255) * inv);
+        d[i] = b | g << 8 | r << 16;
+        any = true;
+    }
+    return any;
+}
 
 void RowAlphaPremulScalar(uint32_t* __restrict d, const uint32_t* __restrict s, int n, int k) {
     if (k == 255) {
@@ -331,7 +379,38 @@ void RowAlphaConst(uint32_t* __restrict d, const uint32_t* __restrict s, int n, 
     }
     RowAlphaConstScalar(d + i, s + i, n - i, k);
 }
+
+bool RowCover(uint32_t* __restrict d, const uint8_t* __restrict cov, int n, uint32_t colour) {
+    const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero), full = _mm_set1_epi16(255);
+    bool any = false;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t a4;
+        std::memcpy(&a4, cov + i, 4);
+        if (!a4)
+            continue;
+        any = true;
+        __m128i av = _mm_cvtsi32_si128(int(a4));
+        av = _mm_unpacklo_epi8(av, av);
+        av = _mm_unpacklo_epi16(av, av); // each pixel's coverage in its four bytes
+        __m128i alo = _mm_unpacklo_epi8(av, zero), ahi = _mm_unpackhi_epi8(av, zero), dp = Load(d + i);
+        __m128i lo =
+            Div255x8(_mm_add_epi16(_mm_mullo_epi16(c16, alo),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), _mm_sub_epi16(full, alo))));
+        __m128i hi =
+            Div255x8(_mm_add_epi16(_mm_mullo_epi16(c16, ahi),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), _mm_sub_epi16(full, ahi))));
+        __m128i keep = _mm_cmpeq_epi32(av, zero);
+        __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        Store(d + i, _mm_or_si128(_mm_and_si128(keep, dp), _mm_andnot_si128(keep, out)));
+    }
+    return RowCoverScalar(d + i, cov + i, n - i, colour) || any;
+}
 #else
+bool RowCover(uint32_t* d, const uint8_t* cov, int n, uint32_t colour) {
+    return RowCoverScalar(d, cov, n, colour);
+}
 void RowAlphaPremul(uint32_t* d, const uint32_t* s, int n, int k) {
     RowAlphaPremulScalar(d, s, n, k);
 }
@@ -339,6 +418,39 @@ void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int k) {
     RowAlphaConstScalar(d, s, n, k);
 }
 #endif
+
+void RowFrom24Scalar(uint32_t* __restrict d, const uint8_t* __restrict s, int n) {
+    for (int i = 0; i < n; ++i, s += 3)
+        d[i] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+// Four pixels per shuffle. A load reads 16 bytes for the 12 it uses, so it stops two pixels before the
+// end and the rest goes the plain way.
+__attribute__((target("ssse3"))) void RowFrom24Ssse3(uint32_t* __restrict d, const uint8_t* __restrict s,
+                                                     int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 6 <= n; i += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(d + i),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * i)), spread));
+    RowFrom24Scalar(d + i, s + 3 * i, n - i);
+}
+} // namespace
+#endif
+
+void RowFrom24(uint32_t* d, const uint8_t* s, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        RowFrom24Ssse3(d, s, n);
+        return;
+    }
+#endif
+    RowFrom24Scalar(d, s, n);
+}
 
 void RowKeyed(uint32_t* __restrict d, const uint32_t* __restrict s, int n, uint32_t key) {
     for (int i = 0; i < n; ++i)

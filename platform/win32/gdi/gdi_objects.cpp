@@ -16,6 +16,16 @@ struct Table {
     std::unordered_map<uintptr_t, std::unique_ptr<Object>> objects;
     std::unordered_set<DC*> dcs;
     uintptr_t next = 0x10000;
+    // The objects looked up lately, by the low bits of the handle: drawing resolves the same few DCs,
+    // bitmaps and brushes call after call. Handles are never given out twice, so an entry stays right
+    // until its object is destroyed.
+    struct Recent {
+        uintptr_t handle = 0;
+        Object* object = nullptr;
+    };
+    static constexpr size_t kRecent = 256;
+    Recent recent[kRecent];
+    static size_t Slot(uintptr_t h) { return (h >> 2) & (kRecent - 1); }
 };
 
 Table& T() {
@@ -57,9 +67,16 @@ Object* Lookup(HGDIOBJ h) {
 Object* LookupHeld(HGDIOBJ h) {
     if (!h)
         return nullptr;
-    auto& objs = T().objects;
-    auto it = objs.find(reinterpret_cast<uintptr_t>(h));
-    return it == objs.end() ? nullptr : it->second.get();
+    Table& t = T();
+    uintptr_t v = reinterpret_cast<uintptr_t>(h);
+    Table::Recent& slot = t.recent[Table::Slot(v)];
+    if (slot.handle == v)
+        return slot.object;
+    auto it = t.objects.find(v);
+    if (it == t.objects.end())
+        return nullptr;
+    slot = Table::Recent{v, it->second.get()};
+    return slot.object;
 }
 
 namespace {
@@ -86,6 +103,9 @@ void Destroy(HGDIOBJ h) {
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(h));
     if (it == t.objects.end())
         return;
+    Table::Recent& slot = t.recent[Table::Slot(it->first)];
+    if (slot.handle == it->first)
+        slot = Table::Recent{};
     if (it->second->kind == Kind::DC)
         t.dcs.erase(static_cast<DC*>(it->second.get()));
     std::unique_ptr<Object> keep = std::move(it->second);
@@ -151,8 +171,10 @@ HBITMAP NewBitmap(int width, int height, int bpp, bool dib, bool topDown, const 
     b->dib = dib;
     b->topDown = topDown;
     b->stride = StrideOf(width, bpp);
-    b->own.assign(size_t(b->stride) * size_t(height), 0);
-    b->bits = b->own.data();
+    b->own.reset(static_cast<uint8_t*>(std::calloc(size_t(b->stride) * size_t(height), 1)));
+    if (!b->own)
+        return nullptr;
+    b->bits = b->own.get();
     if (bpp <= 8) {
         DefaultColours(b->colours, bpp);
         for (int i = 0; i < nColours && i < int(b->colours.size()); ++i)
@@ -245,8 +267,9 @@ void Bitmap::Write(int x, int y, uint32_t p) {
 Surface* Bitmap::Prepare(bool load) {
     if (Direct())
         return &surface;
-    shadow.resize(size_t(width) * size_t(height) * 4);
-    surface.bits = shadow.data();
+    if (!shadow)
+        shadow.reset(new uint8_t[size_t(width) * size_t(height) * 4]);
+    surface.bits = shadow.get();
     surface.stride = width * 4;
     if (load)
         Load(RECT{0, 0, width, height});
@@ -275,9 +298,7 @@ void Bitmap::ReadRow(int y, int x0, int x1, uint32_t* __restrict out) const {
         std::memcpy(out, row + size_t(x0) * 4, size_t(n) * 4);
         return;
     case 24: {
-        const uint8_t* s = row + size_t(x0) * 3;
-        for (int i = 0; i < n; ++i, s += 3)
-            out[i] = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
+        RowFrom24(out, row + size_t(x0) * 3, n);
         return;
     }
     case 16: {
@@ -303,19 +324,19 @@ void Bitmap::ReadRow(int y, int x0, int x1, uint32_t* __restrict out) const {
 }
 
 void Bitmap::Load(const RECT& r) {
-    if (Direct() || shadow.empty())
+    if (Direct() || !shadow)
         return;
     int x0 = std::max<int>(0, r.left), x1 = std::min<int>(width, r.right);
     int y0 = std::max<int>(0, r.top), y1 = std::min<int>(height, r.bottom);
-    auto* px = reinterpret_cast<uint32_t*>(shadow.data());
+    auto* px = reinterpret_cast<uint32_t*>(shadow.get());
     for (int y = y0; y < y1 && x0 < x1; ++y)
         ReadRow(y, x0, x1, px + size_t(y) * size_t(width) + size_t(x0));
 }
 
 void Bitmap::Commit(const RECT& r) {
-    if (Direct() || shadow.empty())
+    if (Direct() || !shadow)
         return;
-    const auto* px = reinterpret_cast<const uint32_t*>(shadow.data());
+    const auto* px = reinterpret_cast<const uint32_t*>(shadow.get());
     int x0 = std::max<int>(0, r.left), x1 = std::min<int>(width, r.right);
     int y0 = std::max<int>(0, r.top), y1 = std::min<int>(height, r.bottom);
     if (bpp == 24) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,11 +35,16 @@ struct Bitmap : Object {
     bool topDown = true;  // row 0 first in memory
     bool monoDdb = false; // 1-bit device bitmap: colour conversions use text and background colours
     int stride = 0;
-    std::vector<uint8_t> own; // storage (DIB sections and device bitmaps alike)
+    // Storage (DIB sections and device bitmaps alike), cleared. Large blocks come cleared from the system,
+    // so a picture about to be decoded into them is not written twice.
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], Free> own;
     uint8_t* bits = nullptr;
-    std::vector<RGBQUAD> colours; // 1, 4, 8 bits
-    Surface surface;              // the pixels of a 32-bit bitmap, or the shadow of other formats
-    std::vector<uint8_t> shadow;
+    std::vector<RGBQUAD> colours;      // 1, 4, 8 bits
+    Surface surface;                   // the pixels of a 32-bit bitmap, or the shadow of other formats
+    std::unique_ptr<uint8_t[]> shadow; // not cleared: what is read of it is loaded first
     HDC selectedInto = nullptr;
 
     bool Direct() const { return bpp == 32; }
@@ -241,6 +247,13 @@ void RowAlphaConst(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 // The plain loops the vector blends must match byte for byte.
 void RowAlphaPremulScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
 void RowAlphaConstScalar(uint32_t* d, const uint32_t* s, int n, int constAlpha);
+// Text colour over the destination by coverage (0 leaves a pixel alone, others get alpha 0); true when
+// any pixel was drawn.
+bool RowCover(uint32_t* d, const uint8_t* cov, int n, uint32_t colour);
+bool RowCoverScalar(uint32_t* d, const uint8_t* cov, int n, uint32_t colour);
+// 24-bit pixels (B, G, R) as 32-bit ones with alpha 0; the scalar twin is what the vector one must match.
+void RowFrom24(uint32_t* d, const uint8_t* s, int n);
+void RowFrom24Scalar(uint32_t* d, const uint8_t* s, int n);
 void RowKeyed(uint32_t* d, const uint32_t* s, int n, uint32_t key); // copies pixels whose RGB is not key
 // Whole rectangles; strides in pixels. The copy's rectangles must not overlap.
 void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v);

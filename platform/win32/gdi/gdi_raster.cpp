@@ -402,12 +402,31 @@ bool Normalise(int& x, int& w) {
     return true;
 }
 
-// SRCCOPY without stretching between two different 32-bit surfaces (or the shadows of two bitmaps
-// already made current): rectangles copied in one call each. False when the general path is needed.
-bool CopyRects(Target& td, Target& ts, const Axis& ax, const Axis& ay) {
-    if (!ax.identity || !ay.identity || td.surface == ts.surface || ts.partial ||
-        (ts.bitmap && ts.bitmap->monoDdb) || (td.bitmap && td.bitmap->monoDdb))
+// One unstretched, unmirrored axis of a copy: destination pixels d0..d1-1 take source pixel
+// srcStart + (d - base).
+struct Shift {
+    int d0 = 0, d1 = 0, base = 0, srcStart = 0;
+};
+
+// The destination pixels of x..x+w-1 inside [clip0, clip1) whose source sx + (d - x) lies on a surface of
+// srcLimit pixels (as Axis::Build finds them for equal extents); false when there are none.
+bool ShiftOf(int x, int w, int sx, int srcLimit, int clip0, int clip1, Shift& out) {
+    int64_t lo = std::max<int64_t>({0, int64_t(clip0) - x, -int64_t(sx)});
+    int64_t hi = std::min<int64_t>({w, int64_t(clip1) - x, int64_t(srcLimit) - sx});
+    if (lo >= hi)
         return false;
+    out = Shift{int(x + lo), int(x + hi), x, sx};
+    return true;
+}
+
+bool Copyable(const Target& td, const Target& ts) {
+    return td.surface != ts.surface && !(ts.bitmap && ts.bitmap->monoDdb) &&
+           !(td.bitmap && td.bitmap->monoDdb);
+}
+
+// SRCCOPY without stretching between two different surfaces (Copyable): rectangles copied in one call
+// each, or from a source of fewer than 32 bits converted row by row straight into the destination.
+void CopyRects(Target& td, Target& ts, const Shift& ax, const Shift& ay) {
     td.Need(RECT{ax.d0, ay.d0, ax.d1, ay.d1});
     for (const RECT& c : td.clip.Rects()) {
         if (c.top >= ay.d1)
@@ -416,12 +435,16 @@ bool CopyRects(Target& td, Target& ts, const Axis& ax, const Axis& ay) {
                std::min<LONG>(ay.d1, c.bottom)};
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
-        RectCopy(td.Px(r.left, r.top), td.surface->stride / 4,
-                 ts.Px(ax.srcStart + (r.left - ax.base), ay.srcStart + (r.top - ay.base)),
-                 ts.surface->stride / 4, r.right - r.left, r.bottom - r.top);
+        int sx = ax.srcStart + (r.left - ax.base), sy = ay.srcStart + (r.top - ay.base);
+        if (ts.partial) {
+            for (int y = r.top; y < r.bottom; ++y)
+                ts.bitmap->ReadRow(sy + (y - r.top), sx, sx + (r.right - r.left), td.Px(r.left, y));
+        } else {
+            RectCopy(td.Px(r.left, r.top), td.surface->stride / 4, ts.Px(sx, sy), ts.surface->stride / 4,
+                     r.right - r.left, r.bottom - r.top);
+        }
         td.Touch(r);
     }
-    return true;
 }
 
 // The two axes of a transfer from logical coordinates; false when nothing is drawn.
@@ -489,12 +512,24 @@ BOOL WINAPI StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, in
         return FALSE;
     if (!td.Ok())
         return TRUE;
+    uint8_t code = uint8_t(rop >> 16);
+    if (code == 0xCC && w == sw && h == sh && w > 0 && h > 0 && Copyable(td, ts)) {
+        // The common copy: no stretching tables.
+        RECT bounds = td.clip.Bounds();
+        Shift cx, cy;
+        if (ShiftOf(x + td.offset.x, w, sx + ts.offset.x, ts.surface->width, bounds.left, bounds.right, cx) &&
+            ShiftOf(y + td.offset.y, h, sy + ts.offset.y, ts.surface->height, bounds.top, bounds.bottom, cy))
+            CopyRects(td, ts, cx, cy);
+        return TRUE;
+    }
     Axis ax, ay;
     if (!Geometry(td, ts, x, y, w, h, sx, sy, sw, sh, td.dc->state.stretchMode == HALFTONE, ax, ay))
         return TRUE;
-    uint8_t code = uint8_t(rop >> 16);
-    if (code == 0xCC && CopyRects(td, ts, ax, ay))
+    if (code == 0xCC && ax.identity && ay.identity && Copyable(td, ts)) {
+        CopyRects(td, ts, Shift{ax.d0, ax.d1, ax.base, ax.srcStart},
+                  Shift{ay.d0, ay.d1, ay.base, ay.srcStart});
         return TRUE;
+    }
     Paint p = UsesPattern(rop) ? PaintOf(td, td.dc->state.brush) : Paint{};
     std::vector<uint32_t> prow;
     Transfer(td, ts, ax, ay, [&](uint32_t* d, const uint32_t* s, int n, int dx, int dy) {

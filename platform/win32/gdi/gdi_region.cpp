@@ -16,8 +16,8 @@ struct Interval {
 
 // Appends a band [y0,y1) of intervals, merging with the previous band when it has the same intervals
 // and touches it.
-void AppendBand(std::vector<RECT>& out, size_t& lastBandStart, int y0, int y1,
-                const std::vector<Interval>& xs) {
+template <class Rects>
+void AppendBand(Rects& out, size_t& lastBandStart, int y0, int y1, const std::vector<Interval>& xs) {
     if (xs.empty() || y0 >= y1)
         return;
     size_t prevCount = out.size() - lastBandStart;
@@ -42,7 +42,7 @@ void AppendBand(std::vector<RECT>& out, size_t& lastBandStart, int y0, int y1,
 }
 
 // The intervals of a normalised region's band covering row y, starting the search at `pos`.
-void BandAt(const std::vector<RECT>& rects, size_t& pos, int y, std::vector<Interval>& xs) {
+void BandAt(const RectList& rects, size_t& pos, int y, std::vector<Interval>& xs) {
     xs.clear();
     while (pos < rects.size() && rects[pos].bottom <= y)
         ++pos;
@@ -95,8 +95,20 @@ void CombineIntervals(const std::vector<Interval>& a, const std::vector<Interval
     }
 }
 
-template <class Op> std::vector<RECT> Combine(const std::vector<RECT>& a, const std::vector<RECT>& b, Op op) {
+// Working lists of the sweeps, kept from call to call (a sweep never starts another).
+struct Sweep {
     std::vector<int> ys;
+    std::vector<Interval> xa, xb, xs;
+};
+Sweep& Scratch() {
+    static thread_local Sweep s;
+    return s;
+}
+
+template <class Op> RectList Combine(const RectList& a, const RectList& b, Op op) {
+    Sweep& w = Scratch();
+    std::vector<int>& ys = w.ys;
+    ys.clear();
     ys.reserve((a.size() + b.size()) * 2);
     for (const RECT& r : a) {
         ys.push_back(r.top);
@@ -108,9 +120,11 @@ template <class Op> std::vector<RECT> Combine(const std::vector<RECT>& a, const 
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<RECT> out;
+    RectList out;
     size_t last = 0, pa = 0, pb = 0;
-    std::vector<Interval> xa, xb, xs;
+    std::vector<Interval>& xa = w.xa;
+    std::vector<Interval>& xb = w.xb;
+    std::vector<Interval>& xs = w.xs;
     for (size_t k = 0; k + 1 < ys.size(); ++k) {
         BandAt(a, pa, ys[k], xa);
         BandAt(b, pb, ys[k], xb);
@@ -223,12 +237,20 @@ Region Region::Intersect(const Region& o) const {
         return out;
     // The common case: clipping by one rectangle keeps the bands; neighbouring bands that now match
     // merge.
+    if (o.rects_.size() == 1 && rects_.size() == 1) {
+        const RECT &a = rects_[0], &b = o.rects_[0];
+        RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+        if (!EmptyRect(r))
+            out.rects_.push_back(r);
+        return out;
+    }
     if (o.rects_.size() == 1 || rects_.size() == 1) {
         const Region& many = o.rects_.size() == 1 ? *this : o;
         const RECT c = o.rects_.size() == 1 ? o.rects_[0] : rects_[0];
         size_t last = 0;
-        std::vector<Interval> xs;
-        const std::vector<RECT>& in = many.rects_;
+        std::vector<Interval>& xs = Scratch().xs;
+        const RectList& in = many.rects_;
         for (size_t i = 0; i < in.size();) {
             size_t j = i;
             xs.clear();

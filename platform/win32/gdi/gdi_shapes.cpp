@@ -64,6 +64,14 @@ void SurfaceLine(Target& t, int x0, int y0, int x1, int y1, const PenInfo& pen, 
     int err = dx + dy;
     int steps = std::max(dx, -dy) + (includeLast ? 1 : 0);
     int x = x0, y = y0;
+    if (dashes.empty() && pen.width == 1 && (dx == 0 || dy == 0) && steps > 0) {
+        // A solid horizontal or vertical line: its pixels as one rectangle.
+        int xe = x0 + (dy == 0 ? sx * (steps - 1) : 0), ye = y0 + (dx == 0 ? sy * (steps - 1) : 0);
+        FillSurfaceRect(t,
+                        RECT{std::min(x0, xe), std::min(y0, ye), std::max(x0, xe) + 1, std::max(y0, ye) + 1},
+                        fg, rop2);
+        return;
+    }
     int dashIndex = 0, dashLeft = dashes.empty() ? 0 : dashes[0];
     int half = (pen.width - 1) / 2;
     for (int i = 0; i < steps; ++i) {

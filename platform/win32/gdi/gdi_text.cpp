@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
 namespace {
 
@@ -74,6 +78,20 @@ struct Run {
     }
 };
 
+// The larger coverage of each pixel, where glyph pictures overlap.
+void MergeCoverage(uint8_t* __restrict row, const uint8_t* __restrict src, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_max_epu8(a, b));
+    }
+#endif
+    for (; x < n; ++x)
+        row[x] = std::max(row[x], src[x]);
+}
+
 // Draws a run whose cell top-left lies at surface point (ox, oy) before rotation by `esc` tenths of a
 // degree about that point.
 void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int esc, uint32_t colour,
@@ -118,9 +136,7 @@ void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int e
                 int gx = pen + g.left - bx0, gy = tm.tmAscent - g.top - by0;
                 for (int y = 0; y < g.height; ++y) {
                     uint8_t* row = cov.data() + size_t(gy + y) * size_t(bw) + size_t(gx);
-                    const uint8_t* src = g.coverage.data() + size_t(y) * size_t(g.width);
-                    for (int x = 0; x < g.width; ++x)
-                        row[x] = std::max(row[x], src[x]);
+                    MergeCoverage(row, g.coverage.data() + size_t(y) * size_t(g.width), g.width);
                 }
             }
             pen += run.adv[i];
@@ -148,6 +164,10 @@ void DrawRun(Target& t, FontImpl& f, const Run& run, double ox, double oy, int e
             for (int y = r.top; y < r.bottom; ++y) {
                 uint32_t* d = t.Px(0, y);
                 const uint8_t* cr = cov.data() + size_t(y - box.top) * size_t(bw) - size_t(box.left);
+                if (!paintBk) {
+                    touched = RowCover(d + r.left, cr + r.left, r.right - r.left, colour) || touched;
+                    continue;
+                }
                 int cy = y - y0;
                 bool inCellRow = cy >= 0 && cy < tm.tmHeight;
                 for (int x = r.left; x < r.right; ++x) {

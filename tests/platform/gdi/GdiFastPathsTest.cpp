@@ -53,6 +53,45 @@ TEST(RowKernelTwins, VectorBlendsGiveTheScalarBytesAtEveryLengthAndAlignment) {
     }
 }
 
+TEST(RowKernelTwins, VectorTextCoverageGivesTheScalarBytesAtEveryLengthAndAlignment) {
+    std::mt19937 rng(7);
+    for (int n : {0, 1, 3, 4, 5, 8, 13, 64, 101}) {
+        for (int a = 0; a < 4; ++a) {
+            std::vector<uint8_t> cov(size_t(n + 4));
+            for (size_t i = 0; i < cov.size();) { // runs of empty, full and partial coverage
+                uint32_t kind = rng() % 3;
+                for (size_t run = 1 + rng() % 6; run > 0 && i < cov.size(); --run, ++i)
+                    cov[i] = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(rng());
+            }
+            std::vector<uint32_t> d(size_t(n + 4));
+            for (auto& p : d)
+                p = rng();
+            std::vector<uint32_t> fast = d, twin = d;
+            uint32_t colour = rng() & 0x00FFFFFFu;
+            bool anyFast = gdi::RowCover(fast.data() + a, cov.data() + a, n, colour);
+            bool anyTwin = gdi::RowCoverScalar(twin.data() + a, cov.data() + a, n, colour);
+            ASSERT_EQ(fast, twin) << "n=" << n << " at " << a;
+            ASSERT_EQ(anyFast, anyTwin) << "n=" << n << " at " << a;
+        }
+    }
+}
+
+TEST(RowKernelTwins, VectorConversionFrom24BitsGivesTheScalarPixelsAndStopsAtTheEnd) {
+    std::mt19937 rng(24);
+    for (int n : {0, 1, 2, 5, 6, 7, 8, 9, 10, 33, 733}) {
+        for (int a = 0; a < 4; ++a) {
+            // Exactly the row's bytes: reading past them is caught by the address sanitizer.
+            std::vector<uint8_t> src(size_t(3 * n + a));
+            for (auto& b : src)
+                b = uint8_t(rng());
+            std::vector<uint32_t> fast(size_t(n) + 2, 0xDEADBEEFu), twin = fast;
+            gdi::RowFrom24(fast.data() + 1, src.data() + a, n);
+            gdi::RowFrom24Scalar(twin.data() + 1, src.data() + a, n);
+            ASSERT_EQ(fast, twin) << "n=" << n << " at " << a;
+        }
+    }
+}
+
 TEST(RowKernelTwins, FillWritesExactlyItsPixelsAtEveryLengthAndAlignment) {
     for (int n : {0, 1, 3, 7, 8, 9, 31, 33, 733, 1024, 1501}) {
         for (int a = 0; a < 8; ++a) {
@@ -61,6 +100,29 @@ TEST(RowKernelTwins, FillWritesExactlyItsPixelsAtEveryLengthAndAlignment) {
             for (int i = 0; i < n + 10; ++i)
                 ASSERT_EQ(d[size_t(i)], i >= a && i < a + n ? 0x00ABCDEFu : 0x11111111u)
                     << n << " " << a << " " << i;
+        }
+    }
+}
+
+// Rectangle fills and copies take different loops by width (short rows inline, long ones per row, rows
+// lying one after the other as one run): each writes exactly its rectangle.
+TEST(RowKernelTwins, RectangleFillAndCopyWriteExactlyTheirRectangle) {
+    std::mt19937 rng(5);
+    for (int w : {1, 3, 4, 5, 31, 64, 65, 255, 256, 300}) {
+        for (int extra : {0, 1, 7}) {
+            const int stride = w + extra, h = 5, offset = 2;
+            const size_t size = size_t(stride) * size_t(h + 2) + 8;
+            std::vector<uint32_t> src(size), fill(size, 0x11111111u), copy(size, 0x11111111u);
+            for (auto& p : src)
+                p = rng();
+            gdi::RectFill(fill.data() + stride + offset, stride, w, h, 0x00ABCDEFu);
+            gdi::RectCopy(copy.data() + stride + offset, stride, src.data() + stride + offset, stride, w, h);
+            for (size_t i = 0; i < size; ++i) {
+                long at = long(i) - stride - offset;
+                bool inside = at >= 0 && at / stride < h && at % stride < w;
+                ASSERT_EQ(fill[i], inside ? 0x00ABCDEFu : 0x11111111u) << w << "+" << extra << " at " << i;
+                ASSERT_EQ(copy[i], inside ? src[i] : 0x11111111u) << w << "+" << extra << " at " << i;
+            }
         }
     }
 }

@@ -193,6 +193,47 @@ TEST(BitBlt, OntoItselfBehavesAsIfTheSourceWereCopiedFirst) {
         }
 }
 
+// Unstretched copies at every placement against the rule: a destination pixel inside the clip takes the
+// source pixel at the same offset when that lies on the source, and is left alone otherwise; origins
+// shift both sides. Equal extents given to StretchBlt take the same path as BitBlt.
+TEST(BitBlt, CopiesOnlyWhereTheClipAndTheSourceSurfaceAllow) {
+    Dib src(9, 7), dst(11, 8, 0x11111111u);
+    for (int y = 0; y < src.h; ++y)
+        for (int x = 0; x < src.w; ++x)
+            src(x, y) = uint32_t(0x01000000u * uint32_t(x + 1) + uint32_t(y * 16 + x));
+    SetWindowOrgEx(src.dc, 1, -1, nullptr);
+    HRGN clip = CreateRectRgn(1, 1, 6, 7);
+    HRGN second = CreateRectRgn(7, 2, 10, 5);
+    CombineRgn(clip, clip, second, RGN_OR);
+    SelectClipRgn(dst.dc, clip);
+    SetViewportOrgEx(dst.dc, 1, 0, nullptr);
+    const int cases[][6] = {{0, 0, 11, 8, 0, 0}, {-3, -2, 12, 12, -4, -5}, {2, 1, 5, 4, 6, 5},
+                            {4, 3, 3, 3, -1, 7}, {0, 0, 0, 5, 0, 0},       {-5, 0, 20, 3, 3, -2}};
+    for (const auto& c : cases) {
+        for (bool stretch : {false, true}) {
+            dst.Fill(0x11111111u);
+            if (stretch)
+                StretchBlt(dst.dc, c[0], c[1], c[2], c[3], src.dc, c[4], c[5], c[2], c[3], SRCCOPY);
+            else
+                BitBlt(dst.dc, c[0], c[1], c[2], c[3], src.dc, c[4], c[5], SRCCOPY);
+            for (int y = 0; y < dst.h; ++y) {
+                for (int x = 0; x < dst.w; ++x) {
+                    int lx = x - 1, ly = y;                                   // logical destination point
+                    int sx = lx - c[0] + c[4] - 1, sy = ly - c[1] + c[5] + 1; // source device point
+                    bool clipped = !PtInRegion(clip, x, y);
+                    bool drawn = !clipped && lx >= c[0] && lx < c[0] + c[2] && ly >= c[1] &&
+                                 ly < c[1] + c[3] && sx >= 0 && sx < src.w && sy >= 0 && sy < src.h;
+                    ASSERT_EQ(dst.At(x, y), drawn ? src.At(sx, sy) : 0x11111111u)
+                        << "case " << c[0] << "," << c[1] << " " << c[2] << "x" << c[3] << " from " << c[4]
+                        << "," << c[5] << (stretch ? " stretch" : "") << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+    DeleteObject(second);
+    DeleteObject(clip);
+}
+
 TEST(StretchBlt, NearestTakesSourceIndexFloorOfTwoDPlusOneTimesSwOverTwoDw) {
     struct Case {
         int x, w, sx, sw;
