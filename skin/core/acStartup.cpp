@@ -7,6 +7,7 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/render/acGlow.h"
 #include "skin/render/acGradient.h"
 #include "skin/render/acPNG.h"
 #include "skin/render/acSurface32.h"
@@ -49,6 +50,7 @@ TSkinUnitList& SkinUnits() {
         {"acSurface32", acSurface32Startup, acSurface32Finalize},
         {"acGradient", acGradientStartup, acGradientFinalize},
         {"acPNG", acPNGStartup, acPNGFinalize},
+        {"acGlow", acGlowStartup, acGlowFinalize},
     });
     return list;
 }
