@@ -426,6 +426,8 @@ public:
 
     void UpdateSkin(bool Animate);
     void RemoveSkin();
+    // Set while RemoveSkin tells the windows, so that a receiver can tell a removal from a change.
+    bool SkinRemoving() const { return removing_; }
     void RepaintForms(bool Animate);
     void RefreshIfActive(bool Animate);
     void BeginNoAutoUpdate() { noAutoUpdate_ = true; }
