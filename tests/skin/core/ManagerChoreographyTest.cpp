@@ -200,6 +200,7 @@ TEST_F(ManagerChoreographyTest, OffAndOnInOrder) {
     manager->SetActive(true);
     arrivals.clear();
     hooksAtStopFade.clear();
+    removingAtRemoval.clear();
     // Foreign windows caught once the hook is in; the same round reaches them after the forms.
     onStopFade = [this] { AddForeignProviders(); };
     MessageSpy spyVisible(visible), spyHidden(hidden);
