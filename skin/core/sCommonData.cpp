@@ -661,59 +661,76 @@ void TsCommonData::RemoveGlow() {
     GlowSlot = -1;
 }
 
+namespace {
+
+// Where a glow goes: the owner's screen rectangle, the part of it that shows (in the owner's
+// coordinates), and the window the glow stays above.
+struct TGlowPlace {
+    vcl::TRect Rect;
+    vcl::TRect Clip;
+    HWND Top = nullptr;
+};
+
+vcl::TRect ClipBoxOf(HWND Wnd, bool WholeWindow) {
+    HDC dc = WholeWindow ? GetWindowDC(Wnd) : GetDC(Wnd);
+    RECT box{};
+    GetClipBox(dc, &box);
+    ReleaseDC(Wnd, dc);
+    return vcl::TRect(box.left, box.top, box.right, box.bottom);
+}
+
+TGlowPlace ControlGlowPlace(vcl::TControl* Control) {
+    vcl::TWinControl* parent = Control->Parent();
+    TGlowPlace place;
+    const vcl::TPoint origin = parent->ClientToScreen(vcl::TPoint(Control->Left(), Control->Top()));
+    place.Rect = vcl::TRect(origin.x, origin.y, origin.x + Control->Width(), origin.y + Control->Height());
+    if (auto* windowed = dynamic_cast<vcl::TWinControl*>(Control)) {
+        place.Clip = ClipBoxOf(windowed->Handle(), true);
+    } else {
+        // A graphic control shows through its parent's window.
+        vcl::TRect bounds = Control->BoundsRect();
+        const vcl::TRect box = ClipBoxOf(parent->Handle(), false);
+        IntersectRect(&bounds, &bounds, &box);
+        OffsetRect(&bounds, -Control->Left(), -Control->Top());
+        place.Clip = bounds;
+    }
+    vcl::TCustomForm* form = vcl::GetParentForm(Control);
+    vcl::TWinControl* top = form && form->Parent() ? form->Parent() : form;
+    place.Top = top ? top->Handle() : nullptr;
+    return place;
+}
+
+TGlowPlace WindowGlowPlace(HWND Wnd) {
+    RECT r{};
+    GetWindowRect(Wnd, &r);
+    return {vcl::TRect(r.left, r.top, r.right, r.bottom), ClipBoxOf(Wnd, true), RootWindow(Wnd)};
+}
+
+} // namespace
+
 void TsCommonData::ShowGlow(bool OnlyNew, HWND Wnd) {
     TsSkinManager* manager = SkinManager();
     const TsGeneralData* section = Section();
     if (!ManagerUsable(manager) || !manager->Effects()->AllowGlowing() || !section || section->Glow < 1)
         return;
-    vcl::TRect rect, clip;
-    HWND top = nullptr;
+    TGlowPlace place;
     if (hostControl_) {
-        const bool leftDown = GetKeyState(VK_LBUTTON) < 0;
-        if (!Hovered || leftDown || (OnlyNew && GlowSlot >= 0)) {
+        if (!Hovered || GetKeyState(VK_LBUTTON) < 0 || (OnlyNew && GlowSlot >= 0)) {
             RemoveGlow();
             return;
         }
-        vcl::TWinControl* parent = hostControl_->Parent();
-        if (!parent)
+        if (!hostControl_->Parent())
             return;
-        const vcl::TPoint origin =
-            parent->ClientToScreen(vcl::TPoint(hostControl_->Left(), hostControl_->Top()));
-        rect = vcl::TRect(origin.x, origin.y, origin.x + hostControl_->Width(),
-                          origin.y + hostControl_->Height());
-        RECT box{};
-        if (auto* windowed = dynamic_cast<vcl::TWinControl*>(hostControl_)) {
-            HDC dc = GetWindowDC(windowed->Handle());
-            GetClipBox(dc, &box);
-            ReleaseDC(windowed->Handle(), dc);
-            clip = vcl::TRect(box.left, box.top, box.right, box.bottom);
-        } else {
-            HDC dc = GetDC(parent->Handle());
-            GetClipBox(dc, &box);
-            ReleaseDC(parent->Handle(), dc);
-            vcl::TRect bounds = hostControl_->BoundsRect();
-            IntersectRect(&bounds, &bounds, &box);
-            clip = vcl::TRect(bounds.left - hostControl_->Left(), bounds.top - hostControl_->Top(),
-                              bounds.right - hostControl_->Left(), bounds.bottom - hostControl_->Top());
-        }
-        vcl::TCustomForm* form = vcl::GetParentForm(hostControl_);
-        vcl::TWinControl* topControl = form && form->Parent() ? form->Parent() : form;
-        top = topControl ? topControl->Handle() : nullptr;
+        place = ControlGlowPlace(hostControl_);
     } else if (Wnd) {
-        RECT r{}, box{};
-        GetWindowRect(Wnd, &r);
-        HDC dc = GetWindowDC(Wnd);
-        GetClipBox(dc, &box);
-        ReleaseDC(Wnd, dc);
-        rect = vcl::TRect(r.left, r.top, r.right, r.bottom);
-        clip = vcl::TRect(box.left, box.top, box.right, box.bottom);
-        top = RootWindow(Wnd);
+        place = WindowGlowPlace(Wnd);
     } else {
         return;
     }
     // A glow shown again replaces the one there was, which would otherwise stay on screen.
     RemoveGlow();
-    GlowSlot = AddGlowEffect(rect, clip, skinSection_, manager, top, 255, section->GlowMargin, "GLOW");
+    GlowSlot = AddGlowEffect(place.Rect, place.Clip, skinSection_, manager, place.Top, 255,
+                             section->GlowMargin, "GLOW");
 }
 
 // ---- Publishing ----

@@ -33,9 +33,8 @@ bool IsEditLikeKind(int32_t Kind);
 // The section a control of that kind is painted from when it names none; empty: the owner's class name.
 vcl::AnsiString DefaultSectionOfKind(int32_t Kind);
 
-// StateBits values.
-inline constexpr uint16_t sbPlainLook =
-    0x0001; // the look needs nothing of the parent (see UpdateTransparency)
+// StateBits values. sbPlainLook: the look needs nothing of the parent (see UpdateTransparency).
+inline constexpr uint16_t sbPlainLook = 0x0001;
 inline constexpr uint16_t sbPrintToDC = 0x0200;  // painting goes to PrintTarget
 inline constexpr uint16_t sbProvider = 0x0400;   // the provider's own
 inline constexpr uint16_t sbUpdateLock = 0x0800; // set while the update lock is held

@@ -71,23 +71,30 @@ bool SkinCommandIsTrue(HWND Wnd, uint16_t Code);
 // The control's skinned background colour as RGB; its Color when it is not skinned; 0xFF00FF without one.
 vcl::TColor ControlBackgroundColor(vcl::TControl* Control);
 vcl::TColor WindowBackgroundColor(HWND Wnd);
-// SCMD_CHILDCHANGED with the control to its parent form (not while the control is loading).
+// SCMD_CHILDCHANGED with the control to its parent form's window (not while the control is loading or
+// designed).
 void NotifyParentForm(vcl::TControl* Control);
 // SCMD_ENDUPDATE to the control's children (nothing while AnimationRunning is set) or to the window's
 // child windows.
 void RefreshChildControls(vcl::TWinControl* Control);
 void RefreshChildWindows(HWND Wnd);
 
-// Broadcasts. Receivers may free forms and controls: every walk re-reads its counts and skips what is
-// being destroyed.
+// Broadcasts. Receivers may free forms and controls: every walk goes over a copy of its list, never
+// touches again what a receiver freed, serves each survivor once and skips what is being destroyed.
+// A skinned windowed child gets the message by SendMessage (it passes it on itself), another windowed
+// child is walked into, any other child gets it by Perform.
 void BroadcastToControls(vcl::TWinControl* Control, vcl::TMessage& Message);
+// The window's direct child windows.
 void BroadcastToChildWindows(HWND Wnd, vcl::TMessage& Message);
-// Forms without a provider with their controls, then BroadcastToRegistered.
+// The application's forms without a provider (the last made first) with their controls, then
+// BroadcastToRegistered. A form without a window yet gets the message by Perform.
 void BroadcastToForms(vcl::TMessage& Message);
-// Registered (provider-hooked) forms with their controls, then the visible foreign windows of
-// ProviderList.
+// Registered (provider-hooked) forms still registered, in order, with their controls, then the visible
+// foreign windows of ProviderList.
 void BroadcastToRegistered(vcl::TMessage& Message);
-// Resets the form's first provider that is not being destroyed (through FormAnimations().ResetProvider).
+// Resets the form's first provider that is not being destroyed (through FormAnimations().ResetProvider;
+// nothing while that is empty). A provider is a component of the class named "TsSkinProvider" or one
+// derived from it: the class lives above the core.
 void ResetFormProvider(vcl::TCustomForm* Form);
 
 // Set while a form or dialog animation or a skin change plays: RefreshChildControls sends nothing then, and

@@ -24,8 +24,19 @@ constexpr vcl::TColor kNoColor = vcl::TColor(0xFF00FF);
 class TFreeWatch : public vcl::TComponent {
 public:
     TFreeWatch() : vcl::TComponent(nullptr) {}
+    // Lets go of the survivors quietly: they are not told of the watch's end.
+    ~TFreeWatch() override {
+        for (vcl::TComponent* component : watched_)
+            if (Alive(component))
+                RemoveFreeNotification(component);
+    }
 
-    void Watch(vcl::TComponent* Component) { FreeNotification(Component); }
+    void Watch(vcl::TComponent* Component) {
+        if (!Component)
+            return;
+        FreeNotification(Component);
+        watched_.push_back(Component);
+    }
     bool Alive(const vcl::TComponent* Component) const {
         return std::find(freed_.begin(), freed_.end(), Component) == freed_.end();
     }
@@ -37,6 +48,7 @@ public:
     }
 
 private:
+    std::vector<vcl::TComponent*> watched_;
     std::vector<const vcl::TComponent*> freed_;
 };
 

@@ -14,8 +14,11 @@ std::vector<std::unique_ptr<TacGlowEffect>>& GlowList() {
     return list;
 }
 
+// Set while the unit ends: nothing will handle a released window's messages any more.
+bool unitEnding = false;
+
 bool Closing(const TsSkinManager* Manager) {
-    return (Manager && Manager->ComponentState().Contains(vcl::csDestroying)) ||
+    return unitEnding || (Manager && Manager->ComponentState().Contains(vcl::csDestroying)) ||
            (vcl::Application.Exists() && vcl::Application->Terminated());
 }
 
@@ -85,8 +88,10 @@ TacGlowEffect* GlowEffectAt(int32_t Index) {
 void acGlowStartup() {}
 
 void acGlowFinalize() {
+    unitEnding = true;
     ClearGlowEffects(false);
     GlowList().shrink_to_fit();
+    unitEnding = false;
 }
 
 } // namespace skin

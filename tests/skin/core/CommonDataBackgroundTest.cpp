@@ -229,6 +229,14 @@ TEST_F(GlowList, GlowWindowsGoAtOnceWhenClearedWithTheirProceduresOrAtTheEnd) {
     EXPECT_FALSE(IsWindow(last)) << "nothing is left to free it later";
 }
 
+TEST_F(GlowList, TheUnitsEndFreesGlowWindowsAtOnce) {
+    HWND wnd = nullptr;
+    skin::AppendGlowEffect(WindowedGlow(wnd));
+    skin::acGlowFinalize();
+    EXPECT_EQ(skin::GlowEffectCount(), 0);
+    EXPECT_FALSE(IsWindow(wnd));
+}
+
 TEST_F(GlowList, AControlsGlowGoesWithTheControlItsSizeAndItsHover) {
     auto* panel = Panel("GLOWING", nullptr, 2);
     panel->Data.GlowSlot = skin::AppendGlowEffect(std::make_unique<skin::TacGlowEffect>(manager));
@@ -250,11 +258,60 @@ TEST_F(GlowList, AControlsGlowGoesWithTheControlItsSizeAndItsHover) {
     EXPECT_EQ(skin::GlowEffectCount(), 0) << "leaving clears every glow";
     EXPECT_EQ(panel->Data.GlowSlot, -1);
 
+    // A graphic control's glow is placed through its parent; a window owner's through its window.
+    auto* graphic = new TSkinnedGraphic(form, 2);
+    graphic->SetParent(form);
+    graphic->SetBounds(50, 40, 20, 10);
+    graphic->Data.SetSkinSection("GLOWING");
+    graphic->Data.Hovered = true;
+    graphic->Data.ShowGlow(false, nullptr);
+    EXPECT_EQ(graphic->Data.GlowSlot, -1);
+    skin::TsCommonData window(new vcl::TComponent(form), 227);
+    window.SetSkinSection("GLOWING");
+    window.ShowGlow(false, panel->Handle());
+    EXPECT_EQ(window.GlowSlot, -1);
+
     {
         skin::TsCommonData data(panel, 2);
         data.GlowSlot = skin::AppendGlowEffect(std::make_unique<skin::TacGlowEffect>(manager));
     }
     EXPECT_EQ(skin::GlowEffectAt(0), nullptr);
+}
+
+} // namespace
+} // namespace commondata_test
+
+namespace commondata_test {
+namespace {
+
+// A parent without a skin paints itself into the request, or is replaced by the skin's global colour.
+TEST_F(CommonDataBackground, AnUnansweredRequestPaintsTheParentAtTheRequestersPlace) {
+    auto* plain = vcl::New<vcl::TPanel>(form);
+    plain->SetParent(form);
+    plain->SetBounds(100, 50, 40, 30);
+    plain->SetColor(vcl::TColor(0x2030A0));
+    plain->SetBevelOuter(vcl::bvRaised);
+    plain->HandleNeeded();
+    const uint32_t face = 0x2030A0, edge = uint32_t(vcl::ColorToRGB(vcl::clBtnHighlight));
+    ASSERT_NE(face, edge);
+
+    for (int offset : {0, 1}) {
+        ClearTarget();
+        skin::TParentBgRequest request;
+        request.OffsetX = request.OffsetY = offset;
+        request.ClipRect = vcl::TRect(0, 0, 8, 6);
+        request.DC = target->Canvas()->Handle();
+        request.PaintIfUnanswered = true;
+        EXPECT_FALSE(skin::RequestWndBackground(request, plain->Handle(), false));
+        EXPECT_EQ(request.AnswerKind, 0);
+        EXPECT_EQ(TargetPixel(0, 0) & 0xFFFFFF, offset == 0 ? edge : face) << offset;
+        EXPECT_EQ(TargetPixel(4, 4) & 0xFFFFFF, face) << offset;
+    }
+
+    skin::TParentBgRequest colour;
+    EXPECT_FALSE(skin::RequestWndBackground(colour, plain->Handle(), false));
+    EXPECT_EQ(colour.AnswerKind, 1);
+    EXPECT_EQ(colour.Color, 0x102030) << "the skin's global colour";
 }
 
 } // namespace
