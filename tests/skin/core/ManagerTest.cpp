@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/Inspect.h"
+#include "platform/rtl/CommandLine.h"
 #include "platform/testing/Hooks.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/Forms.h"
@@ -280,6 +281,28 @@ TEST_F(ManagerTest, SkinInfoShowsTheVersionWithAPoint) {
     manager->UpdateSkin(false);
     EXPECT_EQ(manager->SkinInfo(), "7.5");
     EXPECT_EQ(manager->Version(), "7.34");
+}
+
+TEST_F(ManagerTest, ANewerSkinBringsItsNoticeAndIsStillUsed) {
+    Make();
+    const std::vector<std::string> savedArgs = platform::rtl::CommandLineArgs();
+    vcl::SetCommandLineForTesting("Ferrinax2");
+    std::string seen;
+    Dialogs()
+        .WhenWindow(vcl::Application->Title())
+        .Do([&](HWND box) {
+            if (vcl::TWinControl* form = vcl::FindControl(box))
+                for (int i = 0; i < form->ControlCount(); ++i)
+                    seen += form->Controls(i)->Caption() + "\n";
+        })
+        .Press("OK");
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=8.5\n");
+    EXPECT_NE(seen.find("This version of the skin have not complete support"), std::string::npos) << seen;
+    EXPECT_EQ(manager->Tables().SkinData.Version, 8.5);
+    // Within 7 to 7.99, and below 7 without "/actest", nothing is shown (an unexpected box fails the test).
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=7.99\n");
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=6\n");
+    platform::rtl::SetCommandLineArgs(savedArgs);
 }
 
 TEST_F(ManagerTest, ShadowSizes) {
