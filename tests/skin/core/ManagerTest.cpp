@@ -324,6 +324,48 @@ TEST_F(ManagerTest, ShadowSizes) {
     EXPECT_EQ(manager->ShadowSize(), vcl::TRect(0, 0, 0, 0));
 }
 
+TEST_F(ManagerTest, ShadowSizesFromTheSkinsOwnExtendedBorder) {
+    if (!skin::UpdateLayeredWindowProc)
+        GTEST_SKIP() << "no layered windows";
+    struct Case {
+        const char* what;
+        const char* globals;
+        int fixed; // -1: the mask's border widths minus the offset of 2
+    };
+    for (const Case& c :
+         {Case{"borders minus the offset", "FORMOFFSET=2", -1}, Case{"never below 0", "FORMOFFSET=1000", 0},
+          Case{"border mode: the offset all round", "FORMOFFSET=5\r\nBORDERMODE=1", 5}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder here;
+        PutTestSkinFolder(here.Path(), "x");
+        vcl::TStringList lines;
+        lines.LoadFromFile(here.Path() + "x/Options.dat");
+        lines.Insert(lines.IndexOf("[GLOBALINFO]") + 1,
+                     vcl::AnsiString("EXBORDER=!CLOSE.PNG!3!1!0!0!0!0!0!0\r\n") + c.globals);
+        lines.SaveToFile(here.Path() + "x/Options.dat");
+        manager.reset(NewInactiveManager());
+        manager->SetSkinDirectory(here.Path());
+        manager->SetSkinName("x");
+        manager->SetExtendedBorders(true);
+        manager->SetActive(true);
+        const int32_t exBorder = manager->CommonIndexes().GlobalMasks[skin::ExBorderMaskSlot];
+        ASSERT_TRUE(manager->IsValidMaskIndex(exBorder));
+        const skin::TsMaskData& mask = manager->Tables().Masks[size_t(exBorder)];
+        const vcl::TRect expected =
+            c.fixed >= 0
+                ? vcl::TRect(c.fixed, c.fixed, c.fixed, c.fixed)
+                : vcl::TRect(manager->MaskBorderLeft(mask) - 2, manager->MaskBorderTop(mask) - 2,
+                             manager->MaskBorderRight(mask) - 2, manager->MaskBorderBottom(mask) - 2);
+        EXPECT_EQ(manager->ShadowSize(), expected);
+        ASSERT_NE(manager->ShadowActive(), nullptr);
+        EXPECT_EQ(manager->ShadowInactive()->Width(), skin::MaskFrameWidth(mask));
+        EXPECT_EQ(manager->ShadowActive()->Height(), skin::MaskFrameHeight(mask));
+        // The active template is the second frame: it differs from the first.
+        EXPECT_NE(manager->ShadowActive()->Canvas()->Pixels(2, 2),
+                  manager->ShadowInactive()->Canvas()->Pixels(2, 2));
+    }
+}
+
 TEST_F(ManagerTest, ThirdPartyListsBothWays) {
     Make();
     EXPECT_EQ(manager->ThirdLists(1).Text(), "TButton\r\n");
