@@ -181,14 +181,11 @@ public:
     void SetTime(uint16_t Value) { time_ = Value; }
     TacAnimType Mode() const { return mode_; }
     void SetMode(TacAnimType Value) { mode_ = Value; }
-
-private:
-    static void DescribeClass(vcl::TClassBuilder<TacSkinChanging>& c);
     // Not published: switched off by EndNoAutoUpdate to reload without the animation.
-public:
     bool Active = true;
 
 private:
+    static void DescribeClass(vcl::TClassBuilder<TacSkinChanging>& c);
     uint16_t time_ = 100;
     TacAnimType mode_ = atFading;
 };
@@ -426,6 +423,8 @@ public:
 
     void UpdateSkin(bool Animate);
     void RemoveSkin();
+    // Set while RemoveSkin tells the windows, so that a receiver can tell a removal from a change.
+    bool SkinRemoving() const { return removing_; }
     void RepaintForms(bool Animate);
     void RefreshIfActive(bool Animate);
     void BeginNoAutoUpdate() { noAutoUpdate_ = true; }

@@ -12,6 +12,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinMenus.h"
+#include "skin/render/acGlow.h"
 #include "skin/render/acPNG.h"
 
 namespace skin {
@@ -326,6 +327,8 @@ void TsSkinManager::BroadcastSkinCommand(uint16_t Code) {
 void TsSkinManager::UpdateSkin(bool Animate) {
     if (LoadingOrReading())
         return;
+    // A glow shows the old skin's colours.
+    ClearGlowEffects(false);
     if (Animate && FormAnimations().ShowSkinChangeCovers)
         FormAnimations().ShowSkinChangeCovers(this);
     skinableMenus_->BorderWidth = -1;
@@ -357,6 +360,7 @@ void TsSkinManager::ClearSkinTables() {
 
 void TsSkinManager::RemoveSkin() {
     removing_ = true;
+    ClearGlowEffects(false);
     RemoveWindowHook();
     tables_.SkinData.Active = false;
     try {

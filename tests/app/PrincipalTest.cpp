@@ -19,7 +19,8 @@ TEST_F(Principal, ShowingTheFormWritesTheLibrarysKeysAndShowsItsVersion) {
     EXPECT_TRUE(fs::is_directory(dir_ / "Relatorios"));
     EXPECT_NE(form->ImgBgPrincipal->Picture()->Graphic(), nullptr);
     EXPECT_EQ(form->sSkinManager1->SkinDirectory(), dir + "Arquivos");
-    EXPECT_EQ(form->sSkinManager1->SkinName(), "TheFrog.asz");
+    EXPECT_EQ(form->sSkinManager1->SkinName(), "TheFrog");
+    EXPECT_NE(form->sSkinManager1->SkinInfo(), "N/A") << "the packed skin loaded";
     EXPECT_TRUE(form->sSkinManager1->Active());
 
     vcl::TStrings* espacos = form->CbEspacamento->Items();

@@ -177,7 +177,7 @@ end
     auto* manager = static_cast<skin::TsSkinManager*>(host->FindComponent("sSkinManager1"));
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->SkinDirectory(), "c:\\Skins\\Mine");
-    EXPECT_EQ(manager->SkinName(), "TheFrog.asz");
+    EXPECT_EQ(manager->SkinName(), "TheFrog") << "the extension is cut when the name is taken";
     EXPECT_EQ(manager->AnimEffects()->BlendOnMoving()->BlendValue(), 200);
     EXPECT_EQ(manager->ThirdParty()->Item(1), "TButton");
     EXPECT_EQ(manager->ThirdParty()->Item(0), " ");

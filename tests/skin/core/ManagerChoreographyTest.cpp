@@ -37,6 +37,8 @@ void PrintTo(const Arrival& A, std::ostream* Out) {
 std::vector<Arrival> arrivals;
 // What a receiver of SCMD_STOPFADE found: the number of window-creation hooks.
 std::vector<int> hooksAtStopFade;
+// What a receiver of SCMD_SKINREMOVED found: the manager's removing flag.
+std::vector<bool> removingAtRemoval;
 // Run by a receiver of SCMD_STOPFADE.
 std::function<void()> onStopFade;
 
@@ -50,6 +52,8 @@ bool Log(const std::string& Who, const vcl::TMessage& Message) {
         code != skin::SCMD_STOPFADE)
         return false;
     arrivals.push_back({Who, code, Message.LParam});
+    if (code == skin::SCMD_SKINREMOVED && Who == "F")
+        removingAtRemoval.push_back(reinterpret_cast<TsSkinManager*>(Message.LParam)->SkinRemoving());
     if (code == skin::SCMD_STOPFADE && Who == "F") {
         hooksAtStopFade.push_back(InstalledHooks(WH_CBT));
         if (onStopFade)
@@ -116,6 +120,7 @@ protected:
         PlatformTest::SetUp();
         arrivals.clear();
         hooksAtStopFade.clear();
+        removingAtRemoval.clear();
         onStopFade = nullptr;
         PutTestSkinPack(folder.Path(), "s.asz");
 
@@ -195,6 +200,7 @@ TEST_F(ManagerChoreographyTest, OffAndOnInOrder) {
     manager->SetActive(true);
     arrivals.clear();
     hooksAtStopFade.clear();
+    removingAtRemoval.clear();
     // Foreign windows caught once the hook is in; the same round reaches them after the forms.
     onStopFade = [this] { AddForeignProviders(); };
     MessageSpy spyVisible(visible), spyHidden(hidden);
@@ -212,6 +218,8 @@ TEST_F(ManagerChoreographyTest, OffAndOnInOrder) {
     }
     EXPECT_EQ(arrivals, expected);
     EXPECT_EQ(hooksAtStopFade, std::vector<int>{1}) << "the hook is in before SCMD_STOPFADE";
+    EXPECT_EQ(removingAtRemoval, std::vector<bool>{true});
+    EXPECT_FALSE(manager->SkinRemoving());
     EXPECT_EQ(spyVisible.Redraws(), std::vector<UINT>{1413});
     EXPECT_TRUE(spyHidden.Redraws().empty());
     EXPECT_FALSE(skin::SkinLoading);

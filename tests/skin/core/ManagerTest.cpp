@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/Inspect.h"
+#include "platform/rtl/CommandLine.h"
 #include "platform/testing/Hooks.h"
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/Forms.h"
@@ -282,6 +283,28 @@ TEST_F(ManagerTest, SkinInfoShowsTheVersionWithAPoint) {
     EXPECT_EQ(manager->Version(), "7.34");
 }
 
+TEST_F(ManagerTest, ANewerSkinBringsItsNoticeAndIsStillUsed) {
+    Make();
+    const std::vector<std::string> savedArgs = platform::rtl::CommandLineArgs();
+    vcl::SetCommandLineForTesting("Ferrinax2");
+    std::string seen;
+    Dialogs()
+        .WhenWindow(vcl::Application->Title())
+        .Do([&](HWND box) {
+            if (vcl::TWinControl* form = vcl::FindControl(box))
+                for (int i = 0; i < form->ControlCount(); ++i)
+                    seen += form->Controls(i)->Caption() + "\n";
+        })
+        .Press("OK");
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=8.5\n");
+    EXPECT_NE(seen.find("This version of the skin have not complete support"), std::string::npos) << seen;
+    EXPECT_EQ(manager->Tables().SkinData.Version, 8.5);
+    // Within 7 to 7.99, and below 7 without "/actest", nothing is shown (an unexpected box fails the test).
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=7.99\n");
+    LoadTablesFromText(*manager, "[GLOBALINFO]\nVERSION=6\n");
+    platform::rtl::SetCommandLineArgs(savedArgs);
+}
+
 TEST_F(ManagerTest, ShadowSizes) {
     if (!skin::UpdateLayeredWindowProc)
         GTEST_SKIP() << "no layered windows";
@@ -299,6 +322,48 @@ TEST_F(ManagerTest, ShadowSizes) {
     EXPECT_EQ(manager->ShadowInactive()->Height(), 40);
     manager->SetExtendedBorders(false);
     EXPECT_EQ(manager->ShadowSize(), vcl::TRect(0, 0, 0, 0));
+}
+
+TEST_F(ManagerTest, ShadowSizesFromTheSkinsOwnExtendedBorder) {
+    if (!skin::UpdateLayeredWindowProc)
+        GTEST_SKIP() << "no layered windows";
+    struct Case {
+        const char* what;
+        const char* globals;
+        int fixed; // -1: the mask's border widths minus the offset of 2
+    };
+    for (const Case& c :
+         {Case{"borders minus the offset", "FORMOFFSET=2", -1}, Case{"never below 0", "FORMOFFSET=1000", 0},
+          Case{"border mode: the offset all round", "FORMOFFSET=5\r\nBORDERMODE=1", 5}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder here;
+        PutTestSkinFolder(here.Path(), "x");
+        vcl::TStringList lines;
+        lines.LoadFromFile(here.Path() + "x/Options.dat");
+        lines.Insert(lines.IndexOf("[GLOBALINFO]") + 1,
+                     vcl::AnsiString("EXBORDER=!CLOSE.PNG!3!1!0!0!0!0!0!0\r\n") + c.globals);
+        lines.SaveToFile(here.Path() + "x/Options.dat");
+        manager.reset(NewInactiveManager());
+        manager->SetSkinDirectory(here.Path());
+        manager->SetSkinName("x");
+        manager->SetExtendedBorders(true);
+        manager->SetActive(true);
+        const int32_t exBorder = manager->CommonIndexes().GlobalMasks[skin::ExBorderMaskSlot];
+        ASSERT_TRUE(manager->IsValidMaskIndex(exBorder));
+        const skin::TsMaskData& mask = manager->Tables().Masks[size_t(exBorder)];
+        const vcl::TRect expected =
+            c.fixed >= 0
+                ? vcl::TRect(c.fixed, c.fixed, c.fixed, c.fixed)
+                : vcl::TRect(manager->MaskBorderLeft(mask) - 2, manager->MaskBorderTop(mask) - 2,
+                             manager->MaskBorderRight(mask) - 2, manager->MaskBorderBottom(mask) - 2);
+        EXPECT_EQ(manager->ShadowSize(), expected);
+        ASSERT_NE(manager->ShadowActive(), nullptr);
+        EXPECT_EQ(manager->ShadowInactive()->Width(), skin::MaskFrameWidth(mask));
+        EXPECT_EQ(manager->ShadowActive()->Height(), skin::MaskFrameHeight(mask));
+        // The active template is the second frame: it differs from the first.
+        EXPECT_NE(manager->ShadowActive()->Canvas()->Pixels(2, 2),
+                  manager->ShadowInactive()->Canvas()->Pixels(2, 2));
+    }
 }
 
 TEST_F(ManagerTest, ThirdPartyListsBothWays) {
