@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "skin/core/sConst.h"
 #include "skin/render/acPNG.h"
+#include "skin/render/acSurface32.h"
 
 namespace skin {
 
@@ -14,76 +16,24 @@ inline uint32_t* Pixel32(vcl::TBitmap& b, int x, int y) {
     return static_cast<uint32_t*>(b.ScanLine(y)) + x;
 }
 
-inline uint8_t Mix(uint8_t d, uint8_t s, int w) {
-    return uint8_t(d + (((int(s) - int(d)) * w) >> 8));
-}
-
-inline void MixPixel(uint8_t* d, const uint8_t* s, int w) {
-    d[0] = Mix(d[0], s[0], w);
-    d[1] = Mix(d[1], s[1], w);
-    d[2] = Mix(d[2], s[2], w);
-}
-
-constexpr uint32_t kKeyPixel = 0x00FF00FF;
-
-// Puts a 32-bit image of the surface's width onto its top rows with the image's own alpha and, when asked,
-// a fading mirror image below them, key pixels left out.
-void BlendOnto(vcl::TBitmap& surface, vcl::TBitmap& image, bool reflect) {
-    const int w = std::min(surface.Width(), image.Width());
-    const int h = std::min(surface.Height(), image.Height());
-    for (int y = 0; y < h; ++y) {
-        auto* d = reinterpret_cast<uint8_t*>(Pixel32(surface, 0, y));
-        const auto* s = reinterpret_cast<const uint8_t*>(Pixel32(image, 0, y));
-        for (int x = 0; x < w; ++x)
-            MixPixel(d + 4 * x, s + 4 * x, s[4 * x + 3]);
-    }
-    if (!reflect)
-        return;
-    const int half = image.Height() / 2;
-    const int rows = std::min(half, surface.Height() - h - 1);
-    int level = 255;
-    for (int row = 1; row <= rows; ++row, level -= 255 / half) {
-        auto* d = reinterpret_cast<uint8_t*>(Pixel32(surface, 0, h + row));
-        const auto* s = reinterpret_cast<const uint8_t*>(Pixel32(image, 0, h - row - 1));
-        for (int x = 0; x < w; ++x) {
-            uint32_t v;
-            std::memcpy(&v, s + 4 * x, 4);
-            if (v != kKeyPixel)
-                MixPixel(d + 4 * x, s + 4 * x, s[4 * x + 3] / 3 * level / 255);
-        }
-    }
-}
-
-// The image scaled to w x h: colours nearest-neighbour, alpha averaged.
+// The image scaled to w x h: colours nearest-neighbour through a device bitmap, the alpha channel
+// stretched on its own as grey (HALFTONE averages it) and put back.
 std::unique_ptr<vcl::TBitmap> Scaled(vcl::TBitmap& image, int w, int h) {
     auto colours = std::make_unique<vcl::TBitmap>();
-    colours->SetPixelFormat(vcl::pf32bit);
     colours->SetSize(w, h);
     HDC to = colours->Canvas()->Handle();
     SetStretchBltMode(to, COLORONCOLOR);
     StretchBlt(to, 0, 0, w, h, image.Canvas()->Handle(), 0, 0, image.Width(), image.Height(), SRCCOPY);
+    colours->SetPixelFormat(vcl::pf32bit);
 
-    // The alpha channel is stretched on its own as grey, then put back.
     vcl::TBitmap alpha, alphaScaled;
-    alpha.SetPixelFormat(vcl::pf32bit);
-    alpha.SetSize(image.Width(), image.Height());
-    for (int y = 0; y < image.Height(); ++y) {
-        const uint32_t* s = Pixel32(image, 0, y);
-        uint32_t* d = Pixel32(alpha, 0, y);
-        for (int x = 0; x < image.Width(); ++x)
-            d[x] = (s[x] >> 24) * 0x010101u;
-    }
-    alphaScaled.SetPixelFormat(vcl::pf32bit);
-    alphaScaled.SetSize(w, h);
+    CopyChannel8(&image, &alpha, 3, true);
+    // Gives the grey table at the scaled size; the stretch below overwrites every byte.
+    CopyChannel8(colours.get(), &alphaScaled, 3, true);
     HDC a = alphaScaled.Canvas()->Handle();
     SetStretchBltMode(a, HALFTONE);
     StretchBlt(a, 0, 0, w, h, alpha.Canvas()->Handle(), 0, 0, alpha.Width(), alpha.Height(), SRCCOPY);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* s = Pixel32(alphaScaled, 0, y);
-        uint32_t* d = Pixel32(*colours, 0, y);
-        for (int x = 0; x < w; ++x)
-            d[x] = (d[x] & 0xFFFFFFu) | (s[x] & 0xFFu) << 24;
-    }
+    CopyChannel8(colours.get(), &alphaScaled, 3, false);
     return colours;
 }
 
@@ -120,18 +70,19 @@ void TPNGGraphic::Draw(vcl::TCanvas* ACanvas, const vcl::TRect& Rect) {
         return;
     const int w = Rect.Width(), h = Rect.Height();
     const int total = h + (Reflected ? h / 2 : 0);
-    vcl::TBitmap surface;
-    surface.SetPixelFormat(vcl::pf32bit);
-    surface.SetSize(w, total);
+    std::unique_ptr<vcl::TBitmap> surface(CreateBitmap32(w, total));
     HDC canvas = ACanvas->Handle();
-    BitBlt(surface.Canvas()->Handle(), 0, 0, w, total, canvas, Rect.left, Rect.top, SRCCOPY);
+    BitBlt(surface->Canvas()->Handle(), 0, 0, w, total, canvas, Rect.left, Rect.top, SRCCOPY);
+    const vcl::TRect piece(0, 0, w, h);
     if (w == Width() && h == Height()) {
-        BlendOnto(surface, *this, Reflected);
+        CopyByMaskImage(piece, piece, surface.get(), Reflected, 0, vcl::clNone, false, EmptyBgCacheInfo,
+                        this);
     } else {
         auto scaled = Scaled(*this, w, h);
-        BlendOnto(surface, *scaled, false);
+        CopyByMaskImage(piece, piece, surface.get(), false, 0, vcl::clNone, false, EmptyBgCacheInfo,
+                        scaled.get());
     }
-    BitBlt(canvas, Rect.left, Rect.top, w, total, surface.Canvas()->Handle(), 0, 0, SRCCOPY);
+    BitBlt(canvas, Rect.left, Rect.top, w, total, surface->Canvas()->Handle(), 0, 0, SRCCOPY);
 }
 
 HICON TPNGGraphic::CreateIconHandle(bool ForceKeyMask) {

@@ -1,8 +1,10 @@
 // The PNG graphic as a picture: blended drawing (plain, scaled, reflected), icons from it, the picture
 // class loading ".png" files, resources, and the two free helpers.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Resources.h"
 #include "platform/testing/PlatformTest.h"
@@ -103,6 +105,60 @@ TEST_F(PNGGraphic, DrawAddsAFadingReflectionWhenAsked) {
     EXPECT_MATCHES_GOLDEN(board.Shot(), "draw_reflected.png");
     // Nothing is drawn further below than half the image's height.
     EXPECT_EQ(static_cast<const uint32_t*>(board.bitmap.ScanLine(4 + 16 + 8))[4 + 23], 0xFF3060C0u);
+}
+
+// One column of 8 equal pixels: B 255, G 0, R 90, alpha 200, drawn on a plain canvas of B 0, G 255,
+// R 200, alpha 0x40. The expected pixels are worked out by hand from d + ((s - d) * w) shr 8 (flooring):
+// weight 200 gives B 199 (not 200: the shift is by 8, not a division by 255), G 55, R 114, and the
+// canvas keeps its alpha. The mirror image starts one row below the picture, from the third row up, with
+// weight (200 div 3) * L div 255, L = 255, 192, 129 (the fade drops by 255 div 4 a row).
+TEST_F(PNGGraphic, DrawBlendProbe) {
+    pngtest::Image im;
+    im.width = 1;
+    im.height = 8;
+    im.colourType = 6;
+    for (uint32_t y = 0; y < im.height; ++y)
+        im.rows.insert(im.rows.end(), {90, 0, 255, 200});
+    const std::string png = pngtest::Write(im);
+    constexpr uint32_t kCanvas = 0x40C8FF00u, kBlended = 0x407237C7u;
+    const struct {
+        const char* what;
+        bool reflected;
+        vcl::TRect rect;
+        std::vector<uint32_t> column; // canvas rows 0.. of column 2
+    } cases[] = {
+        {"plain",
+         false,
+         vcl::TRect(2, 2, 3, 10),
+         {kCanvas, kCanvas, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended,
+          kCanvas, kCanvas, kCanvas, kCanvas, kCanvas, kCanvas}},
+        {"reflected",
+         true,
+         vcl::TRect(2, 2, 3, 10),
+         {kCanvas, kCanvas, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended,
+          kCanvas, 0x40ABBD41u, 0x40B2CE30u, 0x40B9DE20u, kCanvas, kCanvas}},
+        // Scaled: a uniform image stays uniform, and there is no mirror image.
+        {"scaled",
+         true,
+         vcl::TRect(1, 2, 4, 14),
+         {kCanvas, kCanvas, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended, kBlended,
+          kBlended, kBlended, kBlended, kBlended, kCanvas, kCanvas}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPNGGraphic g;
+        Load(g, png);
+        g.Reflected = c.reflected;
+        vcl::TBitmap canvas;
+        canvas.SetPixelFormat(vcl::pf32bit);
+        canvas.SetSize(5, int(c.column.size()));
+        for (int y = 0; y < canvas.Height(); ++y)
+            std::fill_n(static_cast<uint32_t*>(canvas.ScanLine(y)), 5, kCanvas);
+        canvas.Canvas()->StretchDraw(c.rect, &g);
+        for (int y = 0; y < canvas.Height(); ++y)
+            EXPECT_EQ(static_cast<const uint32_t*>(canvas.ScanLine(y))[2], c.column[size_t(y)])
+                << "row " << y;
+    }
 }
 
 TEST_F(PNGGraphic, ImagesWithoutAlphaDrawAsBitmaps) {
