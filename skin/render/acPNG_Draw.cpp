@@ -1,5 +1,4 @@
 // Drawing a PNG graphic (blended by its alpha, scaled, reflected), and icons from it or from any bitmap.
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
