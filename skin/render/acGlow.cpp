@@ -81,12 +81,14 @@ std::unique_ptr<vcl::TBitmap> Cropped(vcl::TBitmap* Image, int32_t Left, int32_t
     return part;
 }
 
-// The window the glow goes right below: above TopWindow, or among the topmost windows.
+// The window the glow goes right below, so that it lies directly above TopWindow: the one above it, the
+// top when there is none (below TopWindow the glow would be hidden by it), the top of the topmost windows
+// for a topmost TopWindow.
 HWND GlowInsertAfter(HWND TopWindow) {
     if (GetWindowLongA(TopWindow, GWL_EXSTYLE) & WS_EX_TOPMOST)
         return HWND_TOPMOST;
     HWND above = GetWindow(TopWindow, GW_HWNDPREV);
-    return above ? above : TopWindow;
+    return above ? above : HWND_TOP;
 }
 
 } // namespace
