@@ -68,14 +68,16 @@ void DrawTextGlow(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, const vcl::
                   uint32_t Format);
 
 // A Gaussian cut where the weight dropped from both ends reaches A / (2 x B): taps Taps[100 - HalfWidth
-// .. 100 + HalfWidth], summing to 1.
+// .. 100 + HalfWidth], summing to 1, and the same as 16.16 fixed-point Weights summing to exactly 1 (the
+// rounding's remainder on the centre tap), so that a flat line keeps its value through the blur.
 struct TacGaussKernel {
     std::array<float, 201> Taps{};
+    std::array<int32_t, 201> Weights{};
     int32_t HalfWidth = 0;
 };
 void BuildGaussKernel(TacGaussKernel& Kernel, double A, double B, double Sigma);
-// Line[0], Line[Step], ... Line[Last x Step] convolved with the kernel (the end pixels repeat), each sum
-// truncated and limited to 0..255, through Buffer (Last + 1 bytes).
+// Line[0], Line[Step], ... Line[Last x Step] convolved with the kernel's Weights (the end pixels repeat),
+// each sum truncated and limited to 0..255, through Buffer (Last + 1 bytes).
 void BlurLine8(uint8_t* Line, int32_t Step, int32_t Last, const TacGaussKernel& Kernel, uint8_t* Buffer);
 // Rows then columns of a pf8bit bitmap; a radius below 1, or any other bitmap, leaves it unchanged.
 void GaussBlur8(vcl::TBitmap* Mask, int32_t Radius);

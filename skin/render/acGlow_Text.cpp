@@ -311,22 +311,33 @@ void BuildGaussKernel(TacGaussKernel& Kernel, double A, double B, double Sigma) 
     for (int i = 100 - j; i <= 100 + j; ++i)
         w[size_t(i)] /= kept;
     Kernel.HalfWidth = j;
+    // Truncating float sums turned a white mask 254 (the taps' sum falls a hair short of 1): whole
+    // fixed-point weights keep flat areas exact.
+    std::array<int32_t, 201>& fixed = Kernel.Weights;
+    fixed.fill(0);
+    int32_t rest = 65536;
+    for (int t = 1; t <= j; ++t) {
+        fixed[size_t(100 + t)] = fixed[size_t(100 - t)] =
+            int32_t(vcl::Round(double(w[size_t(100 + t)]) * 65536));
+        rest -= 2 * fixed[size_t(100 + t)];
+    }
+    fixed[100] = rest;
 }
 
 void BlurLine8(uint8_t* Line, int32_t Step, int32_t Last, const TacGaussKernel& Kernel, uint8_t* Buffer) {
     const int32_t j = Kernel.HalfWidth;
-    const float* w = Kernel.Taps.data() + 100;
+    const int32_t* w = Kernel.Weights.data() + 100;
     for (int32_t i = 0; i <= Last; ++i) {
-        float sum = 0;
+        int32_t sum = 0; // at most 255 x 65536
         if (i - j >= 0 && i + j <= Last) {
             const uint8_t* p = Line + ptrdiff_t(i + j) * Step; // Line[i - t] for t = -J first
             for (int32_t t = -j; t <= j; ++t, p -= Step)
-                sum += w[t] * float(*p);
+                sum += w[t] * *p;
         } else {
             for (int32_t t = -j; t <= j; ++t)
-                sum += w[t] * float(Line[ptrdiff_t(std::clamp(i - t, 0, Last)) * Step]);
+                sum += w[t] * Line[ptrdiff_t(std::clamp(i - t, 0, Last)) * Step];
         }
-        Buffer[i] = uint8_t(std::clamp(int32_t(sum), 0, 255));
+        Buffer[i] = uint8_t(std::clamp(sum >> 16, 0, 255));
     }
     for (int32_t i = 0; i <= Last; ++i)
         Line[ptrdiff_t(i) * Step] = Buffer[i];
