@@ -97,8 +97,10 @@ void DrawGlyphWithEffects(vcl::TBitmap* Glyph, vcl::TBitmap* Dest, const vcl::TR
 // exchanges 0 and 1. Alignment: 0 left, 1 right, 2 centre (across the layout axis only for 0 and 1).
 // Margin -1 is automatic: with Spacing below 0 margins and spacing share the free room in thirds;
 // otherwise 2, except that centre alignment centres glyph, spacing and text, an odd pixel left over going
-// to the right (as the vertical layouts leave it at the bottom). TextRect and GlyphPos are in ClientRect's
-// coordinates.
+// to the right (as the vertical layouts leave it at the bottom). A given Margin with Spacing below 0:
+// the spacing takes half the room left. Left-aligned text after the glyph ends at most Margin before the
+// client's right edge. Spacing is 0 when the glyph or the text has no width. TextRect and GlyphPos come
+// in the coordinates ClientRect is given in.
 void LayoutGlyphAndText(const vcl::TRect& ClientRect, vcl::TPoint GlyphSize, vcl::TPoint TextSize,
                         uint32_t Flags, vcl::TRect& TextRect, vcl::TPoint& GlyphPos, int32_t Spacing,
                         int32_t Margin, int32_t Alignment, int32_t Layout);
