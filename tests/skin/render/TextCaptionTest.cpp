@@ -7,6 +7,7 @@
 
 #include "RenderKit.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/testing/PlatformTest.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/win32.h"
@@ -55,9 +56,12 @@ protected:
     }
 };
 
-class Captions : public ::testing::Test {
+class Captions : public platform::testing::PlatformTest {
 protected:
     void SetUp() override {
+        // An application left by tests before would own windows the start below takes away.
+        vcl::DoneApplication();
+        PlatformTest::SetUp();
         manager = std::make_unique<skin::TsSkinManager>(nullptr);
         vcl::TStringList lines;
         lines.SetText(CaptionSkin);
@@ -73,6 +77,8 @@ protected:
     void TearDown() override {
         form.reset();
         manager.reset();
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
     }
     // A control's skin state on the form (or on Parent), its window made.
     std::unique_ptr<skin::TsCommonData> Control(const char* Section, int32_t Kind,

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "RenderKit.h"
+#include "platform/testing/PlatformTest.h"
 #include "platform/win32/win32.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acSurface32.h"
@@ -14,6 +15,11 @@ using namespace rendertest;
 using vcl::TRect;
 
 namespace {
+
+// On the test font, whatever the tests before left.
+class GaussKernel : public platform::testing::PlatformTest {};
+class GaussBlur : public platform::testing::PlatformTest {};
+class TextGlow : public platform::testing::PlatformTest {};
 
 Bitmap Mask8(int Width, int Height, uint8_t Value) {
     auto m = std::make_unique<vcl::TBitmap>();
@@ -28,7 +34,7 @@ uint8_t& At(vcl::TBitmap* Mask, int X, int Y) {
     return static_cast<uint8_t*>(Mask->ScanLine(Y))[X];
 }
 
-TEST(GaussKernel, IsSymmetricSumsToOneAndIsCutWhereTheDroppedWeightReachesTheLimit) {
+TEST_F(GaussKernel, IsSymmetricSumsToOneAndIsCutWhereTheDroppedWeightReachesTheLimit) {
     for (double sigma : {1.0, 1.5, 2.0, 5.0, 10.0, 30.0}) {
         skin::TacGaussKernel k;
         skin::BuildGaussKernel(k, 1, 255, sigma);
@@ -65,7 +71,7 @@ TEST(GaussKernel, IsSymmetricSumsToOneAndIsCutWhereTheDroppedWeightReachesTheLim
     EXPECT_EQ(one.HalfWidth, 2);
 }
 
-TEST(GaussBlur, AnAllWhiteMaskStaysWhiteAndSmallRadiiChangeNothing) {
+TEST_F(GaussBlur, AnAllWhiteMaskStaysWhiteAndSmallRadiiChangeNothing) {
     for (int radius : {1, 2, 3, 5, 10, 20}) {
         auto m = Mask8(30, 17, 255);
         skin::GaussBlur8(m.get(), radius);
@@ -88,7 +94,7 @@ TEST(GaussBlur, AnAllWhiteMaskStaysWhiteAndSmallRadiiChangeNothing) {
     skin::GaussBlur8(nullptr, 2);
 }
 
-TEST(GaussBlur, ADotSpreadsEvenlyAroundItself) {
+TEST_F(GaussBlur, ADotSpreadsEvenlyAroundItself) {
     const int n = 21, c = 10;
     auto m = Mask8(n, n, 255);
     At(m.get(), c, c) = 0;
@@ -112,7 +118,7 @@ TEST(GaussBlur, ADotSpreadsEvenlyAroundItself) {
     EXPECT_LT(At(line.get(), 0, 0), At(line.get(), 1, 0));
 }
 
-TEST(TextGlow, AMaskOfTheRightSizeIsReusedAndColoursEachPixelByTheFormula) {
+TEST_F(TextGlow, AMaskOfTheRightSizeIsReusedAndColoursEachPixelByTheFormula) {
     const int W = 24, H = 16, radius = 2, pad = radius + 4;
     const TRect rect(4, 3, 14, 9);
     const uint32_t ground = 0x80A0C0E0; // alpha 0x80
@@ -137,7 +143,7 @@ TEST(TextGlow, AMaskOfTheRightSizeIsReusedAndColoursEachPixelByTheFormula) {
         }
 }
 
-TEST(TextGlow, AMaskOfAnotherSizeOrNoneIsMadeFromTheTextAndBlurred) {
+TEST_F(TextGlow, AMaskOfAnotherSizeOrNoneIsMadeFromTheTextAndBlurred) {
     const TRect rect(6, 6, 34, 22);
     std::unique_ptr<vcl::TBitmap> none, small = Mask8(5, 5, 100);
     for (std::unique_ptr<vcl::TBitmap>* mask : {&none, &small}) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "RenderKit.h"
+#include "platform/testing/PlatformTest.h"
 #include "platform/win32/win32.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acSurface32.h"
@@ -15,7 +16,12 @@ using vcl::TRect;
 
 namespace {
 
-TEST(TextUtilities, EllipsizeCutsTheEndUntilTheDotsFit) {
+// On the test font, whatever the tests before left.
+class TextUtilities : public platform::testing::PlatformTest {};
+class GlyphLayout : public platform::testing::PlatformTest {};
+class GlyphEffects : public platform::testing::PlatformTest {};
+
+TEST_F(TextUtilities, EllipsizeCutsTheEndUntilTheDotsFit) {
     Bitmap b = Filled(4, 4, 0xFF000000);
     vcl::TCanvas* canvas = b->Canvas();
     const int twoAndDots = canvas->TextWidth("AB...");
@@ -43,7 +49,7 @@ TEST(TextUtilities, EllipsizeCutsTheEndUntilTheDotsFit) {
     EXPECT_EQ(empty, "");
 }
 
-TEST(TextUtilities, MeasuresAndDrawsTheWholeString) {
+TEST_F(TextUtilities, MeasuresAndDrawsTheWholeString) {
     Bitmap b = Filled(40, 16, 0xFF000000);
     vcl::TCanvas* canvas = b->Canvas();
     vcl::TSize size, dcSize;
@@ -77,7 +83,7 @@ TEST(TextUtilities, MeasuresAndDrawsTheWholeString) {
     EXPECT_GT(inside, 0);
 }
 
-TEST(GlyphLayout, PlacesGlyphAndTextByLayoutAlignmentAndReadingOrder) {
+TEST_F(GlyphLayout, PlacesGlyphAndTextByLayoutAlignmentAndReadingOrder) {
     const TRect client(10, 20, 110, 60); // 100 x 40
     const TPoint glyph(16, 16), text(30, 10);
     struct Case {
@@ -137,7 +143,7 @@ std::vector<uint32_t> Shown(uint32_t Colour) {
     return {Colour, Colour, Colour, Ground, Colour, Colour};
 }
 
-TEST(GlyphEffects, ThePressedFrameIsTwoPastTheIndexWhenThereIsOne) {
+TEST_F(GlyphEffects, ThePressedFrameIsTwoPastTheIndexWhenThereIsOne) {
     struct Case {
         bool enabled;
         int state, frameIndex;
@@ -162,7 +168,7 @@ TEST(GlyphEffects, ThePressedFrameIsTwoPastTheIndexWhenThereIsOne) {
     EXPECT_EQ(All(dest.get()), Shown(FrameColours[1]));
 }
 
-TEST(GlyphEffects, AFourBitGlyphShowsItsFirstFrameWhenHotOrPressedPastItsStrip) {
+TEST_F(GlyphEffects, AFourBitGlyphShowsItsFirstFrameWhenHotOrPressedPastItsStrip) {
     // Frames of the 16-colour palette, silver the transparent colour.
     const vcl::TColor colours[4] = {vcl::TColor(0x000080), vcl::TColor(0x008000), vcl::TColor(0x800000),
                                     vcl::TColor(0x808000)};
@@ -188,7 +194,7 @@ TEST(GlyphEffects, AFourBitGlyphShowsItsFirstFrameWhenHotOrPressedPastItsStrip) 
     }
 }
 
-TEST(GlyphEffects, OneFrameIsCopiedBlendedOrGreyedKeyedOnItsBottomLeftPixel) {
+TEST_F(GlyphEffects, OneFrameIsCopiedBlendedOrGreyedKeyedOnItsBottomLeftPixel) {
     const Bitmap glyph = Strip(1); // colour 0xFF204080
     using Kind = skin::TsDisabledGlyphKind;
     struct Case {
@@ -225,7 +231,7 @@ TEST(GlyphEffects, OneFrameIsCopiedBlendedOrGreyedKeyedOnItsBottomLeftPixel) {
     skin::DrawGlyphWithEffects(glyph.get(), wide.get(), TRect(0, 0, 3, 2), 0, 0, 0, {}, true, 9);
 }
 
-TEST(GlyphEffects, ADisabledFrameOfAStripIsBlendedKeyedOnTheGlyphsTransparentColour) {
+TEST_F(GlyphEffects, ADisabledFrameOfAStripIsBlendedKeyedOnTheGlyphsTransparentColour) {
     const Bitmap strip = Strip(4);
     Bitmap dest = Filled(3, 2, Ground);
     skin::DrawGlyphWithEffects(strip.get(), dest.get(), TRect(0, 0, 3, 2), 0, 50, 0, {}, false, 4);
