@@ -37,7 +37,7 @@ void DCTextExtent(HDC DC, const vcl::AnsiString& Text, vcl::TSize& Size);
 
 // Text in the colours of a section's state group (State 0 normal, above 0 hot), transparent background.
 // Enabled: the contour copies one pixel left, up, right and down (colour -1: none), then the font
-// colour. Disabled: once, in the normal font colour mixed 40 % into the section colour. Nothing for an
+// colour. Disabled: once, in 40 % of the normal font colour over 60 % of the section colour. Nothing for an
 // empty text, an invalid section or no manager (nullptr: the default manager).
 void DrawSectionText(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, TsSkinManager* Manager,
                      int32_t State, int32_t SectionIndex, uint32_t Format, const vcl::TRect& Rect);
@@ -49,7 +49,8 @@ void DrawSectionTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool
 // the format, DT_NOCLIP), in the colours of the control's section turned by its hue offset and
 // saturation; captions of check boxes, radio buttons, group boxes and graphic controls that follow their
 // parent's font over a see-through section take the colours of the layer under them. A hot "WEBBUTTON"
-// is underlined. Unskinned or with its own font: the canvas font, or the embossed disabled look.
+// is underlined. Disabled: once, in 40 % of the section's font colour over the skin's global colour.
+// Unskinned or with its own font: the canvas font, or the embossed disabled look.
 void DrawCtrlText(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, bool Hot,
                   TsCommonData& Data, uint32_t Format, const vcl::TRect& Rect);
 void DrawCtrlTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, bool Hot,
@@ -59,8 +60,8 @@ void DrawCtrlTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool En
 
 // Shifts bits: the text is also drawn one pixel left (1), up (2), right (4), down (8).
 // The glow is computed in Mask, an 8-bit bitmap with grey palette of Rect's size grown by Radius + 4 on
-// every side: reused as it is when it already has that size (so a repaint does not blur again), else
-// (made when nullptr) filled white, the text drawn black in Bitmap's font, then blurred. Each mask byte
+// every side: reused as it is when it is an 8-bit bitmap of that size (so a repaint does not blur again),
+// else (made when nullptr) filled white, the text drawn black in Bitmap's font, then blurred. Each mask byte
 // m below 255 pulls its Bitmap pixel toward Colour: channel k + (c - k) x m div 255, alpha
 // a + (255 - m) x (255 - a) div 255.
 void DrawTextGlow(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, const vcl::TRect& Rect,
