@@ -164,3 +164,28 @@ TEST_F(TextGlow, AMaskOfAnotherSizeOrNoneIsMadeFromTheTextAndBlurred) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextGlow, BadInputDrawsNothing) {
+    std::unique_ptr<vcl::TBitmap> mask;
+    skin::DrawTextGlow(nullptr, "Hb", TRect(0, 0, 10, 10), mask, vcl::TColor(0x123456), 2, 15, 0);
+    EXPECT_FALSE(mask);
+
+    auto b = Filled(20, 12, 0xFF204060);
+    const std::vector<uint32_t> before = All(b.get());
+    // No text: a white mask, no glow.
+    skin::DrawTextGlow(b.get(), "", TRect(2, 2, 18, 10), mask, vcl::TColor(0x123456), 2, 15, 0);
+    EXPECT_EQ(All(b.get()), before);
+    // A radius that leaves no mask; a rectangle wholly outside.
+    skin::DrawTextGlow(b.get(), "Hb", TRect(2, 2, 8, 6), mask, vcl::TColor(0x123456), -20, 15, 0);
+    skin::DrawTextGlow(b.get(), "Hb", TRect(60, 40, 80, 50), mask, vcl::TColor(0x123456), 2, 15, 0);
+    EXPECT_EQ(All(b.get()), before);
+    // Not a 32-bit bitmap.
+    vcl::TBitmap rgb;
+    rgb.SetPixelFormat(vcl::pf24bit);
+    rgb.SetSize(20, 12);
+    skin::DrawTextGlow(&rgb, "Hb", TRect(2, 2, 18, 10), mask, vcl::TColor(0x123456), 2, 15, 0);
+}
+
+} // namespace
