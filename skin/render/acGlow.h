@@ -138,6 +138,8 @@ public:
     void ShowGlowAt(const vcl::TRect& Rect, const vcl::TRect& ClipRect, HWND TopWindow);
 
 private:
+    // HostForm, hidden, of that size, with the layered styles; its window.
+    HWND MakeHostForm(bool StayOnTop, int32_t Width, int32_t Height);
     void HostWndProc(vcl::TMessage& Message);
 };
 
