@@ -125,6 +125,12 @@ void WriteSections(vcl::TMemIniFile& ini) {
     Write(ini, "TRANS50", "COLOR", Hex(HalfColor));
     Write(ini, "TRANS50", "TRANSPARENCY", "50");
     Write(ini, "TRANS50", "STATES", "1");
+    Write(ini, "TRANS30", "COLOR", Hex(HalfColor));
+    Write(ini, "TRANS30", "TRANSPARENCY", "30");
+    Write(ini, "TRANS30", "STATES", "1");
+    Write(ini, "TRANS150", "COLOR", Hex(ClearColor));
+    Write(ini, "TRANS150", "TRANSPARENCY", "150");
+    Write(ini, "TRANS150", "STATES", "1");
     Write(ini, "TRANS100", "COLOR", Hex(ClearColor));
     Write(ini, "TRANS100", "TRANSPARENCY", "100");
     Write(ini, "TRANS100", "STATES", "1");
@@ -137,6 +143,12 @@ void WriteSections(vcl::TMemIniFile& ini) {
     Write(ini, "TEXTURE30", "IMAGEPERCENT", "30");
     Write(ini, "TEXTURE30", "STATES", "1");
     Write(ini, "TEXTURE30", "PATTERN", texture);
+
+    Write(ini, "TEXHALF", "COLOR", Hex(TextureColor));
+    Write(ini, "TEXHALF", "IMAGEPERCENT", "100");
+    Write(ini, "TEXHALF", "TRANSPARENCY", "50");
+    Write(ini, "TEXHALF", "STATES", "1");
+    Write(ini, "TEXHALF", "PATTERN", texture);
 
     const std::string gradient =
         std::to_string(GradientTop) + ";" + std::to_string(GradientBottom) + ";100;0;0";

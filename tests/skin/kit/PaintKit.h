@@ -52,8 +52,9 @@ inline constexpr uint8_t GlowOuterOpacity = 200;
 // GROUPBOX's BORDERSMASK widths (left, top, right, bottom).
 inline constexpr int GroupLeft = 3, GroupTop = 2, GroupRight = 4, GroupBottom = 1;
 
-// Sections: PLAIN (STATES 2), ONESTATE (STATES 1), NOSTATES (STATES 0), TRANS50, TRANS100, TEXTURE,
-// TEXTURE30, GRADIENT, TEXGRAD (60 % texture, 40 % gradient of mode 0), BORDERED, GROUPBOX.
+// Sections: PLAIN (STATES 2), ONESTATE (STATES 1), NOSTATES (STATES 0), TRANS30, TRANS50, TRANS100,
+// TRANS150, TEXTURE, TEXTURE30, TEXHALF (the texture at TRANSPARENCY 50), GRADIENT, TEXGRAD (60 % texture,
+// 40 % gradient of mode 0), BORDERED, GROUPBOX.
 struct PaintSkin {
     std::unique_ptr<skin::TsSkinManager> Manager;
     int Section(const char* Name) const;
