@@ -186,6 +186,17 @@ void WriteSections(vcl::TMemIniFile& ini) {
     Write(ini, "BORDERED", "GLOW0",
           "#GLOW " + Box(GlowX, GlowY, GlowX + GlowSize, GlowY + 2 * GlowSize) + " (1,1,3,4)");
 
+    Write(ini, "SEETHROUGH", "COLOR", Hex(HalfColor));
+    Write(ini, "SEETHROUGH", "TRANSPARENCY", "40");
+    Write(ini, "SEETHROUGH", "STATES", "1");
+    Write(ini, "SEETHROUGH", "BORDERSMASK",
+          "#BORDER " + Box(BorderX, BorderY, BorderX + 2 * BorderFrame, BorderY + BorderFrame) + " (2,0," +
+              std::to_string(BorderWidth) + ",0)");
+    for (int c = 0; c < 4; ++c)
+        Write(ini, "SEETHROUGH", corners[c],
+              std::string("#CORNER ") + Box(CornerX, c * 4, CornerX + 2 * CornerSize, c * 4 + CornerSize) +
+                  " (2,0)");
+
     // "^" piece: rectangle, then the four widths, count, type, drawing mode, border width.
     char group[64];
     snprintf(group, sizeof group, "^%04d,%04d,%04d,%04d,%04d,%04d,%04d,%04d,1,0,0,0", GroupX, GroupY,

@@ -54,7 +54,8 @@ inline constexpr int GroupLeft = 3, GroupTop = 2, GroupRight = 4, GroupBottom = 
 
 // Sections: PLAIN (STATES 2), ONESTATE (STATES 1), NOSTATES (STATES 0), TRANS30, TRANS50, TRANS100,
 // TRANS150, TEXTURE, TEXTURE30, TEXHALF (the texture at TRANSPARENCY 50), GRADIENT, TEXGRAD (60 % texture,
-// 40 % gradient of mode 0), BORDERED, GROUPBOX.
+// 40 % gradient of mode 0), BORDERED, SEETHROUGH (HalfColor at TRANSPARENCY 40 with BORDERED's border and
+// corners), GROUPBOX.
 struct PaintSkin {
     std::unique_ptr<skin::TsSkinManager> Manager;
     int Section(const char* Name) const;
