@@ -36,6 +36,12 @@ inline constexpr int TextureHeight = 3;
 // Pixel (x, y) of the texture as 0xAARRGGBB (alpha 255).
 uint32_t TexturePixel(int X, int Y);
 
+// PLAIN's OVERLAY (for a caller's texture index): OverlayWidth x OverlayHeight with an opacity row of 0
+// (MaskType 1), drawing mode 10.
+inline constexpr int OverlayWidth = 3;
+inline constexpr int OverlayHeight = 2;
+uint32_t OverlayPixel(int X, int Y);
+
 // BORDERED's BORDERSMASK: two coded frames (normal, hot) of 6 x 6 with borders 2, drawing mode 0 (no
 // centre), a key pixel at each frame's top-left; pieces coloured as masktest::PieceColour.
 inline constexpr int BorderFrame = 6;

@@ -208,6 +208,32 @@ TEST_F(BackgroundItem, CtrlItemWithCustomColourPaintsTheOwnersColour) {
     EXPECT_EQ(Px(look.get(), 4, 3), PixelOf(0x1D5E8C));
 }
 
+TEST_F(BackgroundItem, ControlPaintersRefuseBadInput) {
+    TSkinnedPanel* panel = Panel("BORDERED", nullptr, vcl::TRect(0, 0, 16, 12));
+    TSkinnedPanel* unskinned = Panel("NOSUCHSECTION", nullptr, vcl::TRect(0, 0, 16, 12));
+    const skin::TBgCacheInfo bg{parent.get(), 0, 0, 0xFF00FF, true};
+    const auto before = rendertest::All(target.get());
+    for (int state : {-1, 0, 99}) {
+        skin::PaintCtrlItem(unskinned->Data, bg, -1, -1, 0, target.get(), vcl::TPoint(),
+                            vcl::TRect(0, 0, 16, 12), state);
+        skin::PaintCtrlItem(panel->Data, bg, -1, -1, 0, nullptr, vcl::TPoint(), vcl::TRect(0, 0, 16, 12),
+                            state);
+        skin::PaintCtrlItem(panel->Data, bg, -1, -1, 0, target.get(), vcl::TPoint(),
+                            vcl::TRect(30, 0, 46, 12), state);
+        skin::PaintCtrlItem(panel->Data, bg, -1, -1, 0, target.get(), vcl::TPoint(), vcl::TRect(9, 9, 2, 2),
+                            state);
+        skin::PaintCtrlOverParent(unskinned->Data, Form(), -1, -1, 0, target.get(), vcl::TPoint(),
+                                  vcl::TRect(0, 0, 16, 12), state);
+        skin::PaintCtrlOverParent(panel->Data, Form(), -1, -1, 0, target.get(), vcl::TPoint(),
+                                  vcl::TRect(0, -1, 16, 12), state);
+    }
+    EXPECT_EQ(rendertest::All(target.get()), before);
+    // State 99 is the last state; a missing parent is a parent nothing is known of.
+    skin::PaintCtrlOverParent(panel->Data, nullptr, -1, -1, 0, target.get(), vcl::TPoint(),
+                              vcl::TRect(0, 0, 16, 12), 99);
+    EXPECT_EQ(Px(target.get(), 7, 6), PixelOf(BorderedHotColor));
+}
+
 // A textured top panel with its look cached, a wholly see-through middle without one, and a child with a
 // see-through border section painted over what the middle passes up.
 TEST_F(BackgroundItem, ThreeLevelTreeShowsTheTopCacheThroughTheMiddle) {
