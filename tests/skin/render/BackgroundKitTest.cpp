@@ -1,12 +1,22 @@
 // The paint skin loads as its tests expect it: every section, its masks and their layouts.
 #include <gtest/gtest.h>
 
+#include "platform/testing/PlatformTest.h"
+#include "platform/vcl/Forms.h"
 #include "skin/core/sMaskData.h"
 #include "tests/skin/kit/PaintKit.h"
 
 namespace {
 
-TEST(BackgroundKit, SectionsAndMasksLoadAsDescribed) {
+class BackgroundKit : public platform::testing::PlatformTest {
+protected:
+    void TearDown() override {
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
+    }
+};
+
+TEST_F(BackgroundKit, SectionsAndMasksLoadAsDescribed) {
     const painttest::PaintSkin skin = painttest::MakePaintSkin();
     for (const char* name : {"PLAIN", "ONESTATE", "NOSTATES", "TRANS50", "TRANS100", "TEXTURE", "TEXTURE30",
                              "GRADIENT", "TEXGRAD", "BORDERED", "GROUPBOX"})

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "RenderKit.h"
+#include "platform/testing/PlatformTest.h"
+#include "platform/vcl/Forms.h"
 #include "skin/core/sConst.h"
 #include "skin/render/acBackground.h"
 #include "tests/skin/kit/PaintKit.h"
@@ -48,14 +50,22 @@ uint32_t Weigh(uint32_t A, uint32_t B, double F) {
     return out;
 }
 
-class Background : public ::testing::Test {
+// The skin's manager lives within the platform's set-up, as every manager does.
+class Background : public platform::testing::PlatformTest {
 protected:
     void SetUp() override {
+        PlatformTest::SetUp();
+        skin = MakePaintSkin();
         parent = rendertest::Filled(16, 12, 0);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
                 rendertest::SetPx(parent.get(), x, y, ParentPixel(x, y));
         target = rendertest::Filled(8, 6, Sentinel);
+    }
+    void TearDown() override {
+        skin.Manager.reset();
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
     }
     // The parent pixel behind target pixel (x, y) with the info and offset Paint uses.
     uint32_t Behind(int X, int Y) const { return ParentPixel(1 + 2 + X, 1 + 3 + Y); }
@@ -78,7 +88,7 @@ protected:
         return skin.Manager->FindMaskIndex(skin.Section("TEXTURE"), "TEXTURE", "PATTERN");
     }
 
-    PaintSkin skin = MakePaintSkin();
+    PaintSkin skin;
     rendertest::Bitmap parent;
     rendertest::Bitmap target;
 };
