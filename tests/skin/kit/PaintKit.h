@@ -62,6 +62,8 @@ inline constexpr int GroupLeft = 3, GroupTop = 2, GroupRight = 4, GroupBottom = 
 // TRANS150, TEXTURE, TEXTURE30, TEXHALF (the texture at TRANSPARENCY 50), GRADIENT, TEXGRAD (60 % texture,
 // 40 % gradient of mode 0), BORDERED, SEETHROUGH (HalfColor at TRANSPARENCY 40 with BORDERED's border and
 // corners), GROUPBOX.
+// Make it inside a platform test's set-up and free it before the platform goes (the manager needs it); the
+// first manager alive becomes the default one.
 struct PaintSkin {
     std::unique_ptr<skin::TsSkinManager> Manager;
     int Section(const char* Name) const;
