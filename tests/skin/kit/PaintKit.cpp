@@ -208,6 +208,13 @@ void WriteSections(vcl::TMemIniFile& ini) {
               std::string("#CORNER ") + Box(CornerX, c * 4, CornerX + 2 * CornerSize, c * 4 + CornerSize) +
                   " (2,0)");
 
+    Write(ini, "FLATBORDER", "COLOR", Hex(PlainColor));
+    Write(ini, "FLATBORDER", "STATES", "2");
+    Write(ini, "FLATBORDER", "HOTCOLOR", Hex(PlainHotColor));
+    Write(ini, "FLATBORDER", "BORDERSMASK",
+          "#BORDER " + Box(BorderX, BorderY, BorderX + 2 * BorderFrame, BorderY + BorderFrame) + " (2,0," +
+              std::to_string(BorderWidth) + ",2)");
+
     Write(ini, "PLAIN", "OVERLAY",
           "#OVERLAY " + Box(OverlayX, OverlayY, OverlayX + OverlayWidth, OverlayY + 2 * OverlayHeight) +
               " (1,1,0,10)");

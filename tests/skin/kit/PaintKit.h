@@ -61,7 +61,7 @@ inline constexpr int GroupLeft = 3, GroupTop = 2, GroupRight = 4, GroupBottom = 
 // Sections: PLAIN (STATES 2), ONESTATE (STATES 1), NOSTATES (STATES 0), TRANS30, TRANS50, TRANS100,
 // TRANS150, TEXTURE, TEXTURE30, TEXHALF (the texture at TRANSPARENCY 50), GRADIENT, TEXGRAD (60 % texture,
 // 40 % gradient of mode 0), BORDERED, SEETHROUGH (HalfColor at TRANSPARENCY 40 with BORDERED's border and
-// corners), GROUPBOX.
+// corners), FLATBORDER (PLAIN's colours, BORDERED's border with drawing mode 2: none in state 0), GROUPBOX.
 // Make it inside a platform test's set-up and free it before the platform goes (the manager needs it); the
 // first manager alive becomes the default one.
 struct PaintSkin {

@@ -198,6 +198,20 @@ TEST_F(BackgroundItem, CtrlItemLeavesASeeThroughLookWithoutBorderUnturned) {
     EXPECT_EQ(Px(look.get(), 2, 3), Mix(ParentPixel(1 + 3 + 2, 2 + 1 + 3), PixelOf(HalfColor), 127));
 }
 
+TEST_F(BackgroundItem, CtrlItemLeavesOutABorderOfDrawingModeTwoInStateZeroOnly) {
+    TSkinnedPanel* panel = Panel("FLATBORDER", nullptr, vcl::TRect(0, 0, 16, 12));
+    ASSERT_GE(panel->Data.BorderMaskIndex, 0);
+    auto look = rendertest::Filled(16, 12, Sentinel);
+    const skin::TBgCacheInfo bg{parent.get(), 0, 0, 0xFF00FF, true};
+    skin::PaintCtrlItem(panel->Data, bg, -1, -1, 0, look.get(), vcl::TPoint(), vcl::TRect(0, 0, 16, 12), 0);
+    EXPECT_EQ(Px(look.get(), 7, 0), PixelOf(PlainColor));
+    skin::PaintCtrlItem(panel->Data, bg, -1, -1, 0, look.get(), vcl::TPoint(), vcl::TRect(0, 0, 16, 12), 1);
+    EXPECT_EQ(Px(look.get(), 7, 0), masktest::PieceColour(1, masktest::T));
+    skin::PaintCtrlOverParent(panel->Data, Form(), -1, -1, 0, look.get(), vcl::TPoint(),
+                              vcl::TRect(0, 0, 16, 12), 0);
+    EXPECT_EQ(Px(look.get(), 7, 0), PixelOf(PlainColor));
+}
+
 TEST_F(BackgroundItem, CtrlItemWithCustomColourPaintsTheOwnersColour) {
     TSkinnedPanel* panel = Panel("TRANS50", nullptr, vcl::TRect(0, 0, 8, 6));
     panel->SetColor(vcl::TColor(0x1D5E8C));
