@@ -2,12 +2,14 @@
 #include "skin/render/acMaskPaint.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/rtl/SysUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/render/acBackground.h"
+#include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
 #include "skin/render/acSurface32_Kernels.h"
@@ -31,6 +33,11 @@ TRect Intersect(const TRect& A, const TRect& B) {
     TRect r(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
             std::min(A.bottom, B.bottom));
     return Empty(r) ? TRect() : r;
+}
+
+bool Inside(const TRect& Inner, const TRect& Outer) {
+    return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+           Inner.bottom <= Outer.bottom;
 }
 
 TRect Bounds(const TacFast32& F) {
@@ -259,7 +266,7 @@ public:
     NinePainter(TBitmap* Dest, const NineSource& Src, const TsMaskData& Mask, const TBgCacheInfo& BgInfo,
                 bool CornerMode)
         : dest_(Dest), d_(SurfaceOf(Dest)), s_(SurfaceOf(Src.image)), src_(Src), mask_(Mask), bg_(BgInfo),
-          cornerMode_(CornerMode) {}
+          cornerMode_(CornerMode), aliased_(d_.Start == s_.Start) {}
 
     bool Ready() const { return d_.Width > 0 && s_.Width > 0; }
 
@@ -272,8 +279,33 @@ public:
             CopyThroughOpacity(d_, s_, b, src_.fh, cornerMode_, bg_);
             return;
         }
-        DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
-                       TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+        const bool fromParent = cornerMode_ && bg_.Ready;
+        const TacFast32 parent = fromParent && bg_.Bitmap ? SurfaceOf(bg_.Bitmap) : TacFast32();
+        if (fromParent && bg_.Bitmap && parent.Width == 0) {
+            // A parent of another pixel format is read through its canvas.
+            DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
+                           TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+            return;
+        }
+        maskrows::KeyPixels keys;
+        if (fromParent)
+            keys.kind =
+                src_.image == bg_.Bitmap ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::ParentOpaque;
+        else
+            keys.kind = bg_.Ready ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill;
+        keys.fill = ReverseColorBytes(uint32_t(bg_.FillColor));
+        keys.parentX = int64_t(b.dx) + bg_.X;
+        keys.parentWidth = parent.Width;
+        const bool overlap = aliased_ || (parent.Width > 0 && parent.Start == d_.Start);
+        auto row = overlap ? &maskrows::CornerRowScalar : &maskrows::CornerRow;
+        for (int32_t y = 0; y < b.h; ++y) {
+            const int64_t py = int64_t(b.dy) + y + bg_.Y;
+            keys.parentRow = parent.Width > 0 && py >= 0 && py < parent.Height
+                                 ? parent.PixelAddress(0, int32_t(py))
+                                 : nullptr;
+            row(d_.PixelAddress(b.dx, b.dy + y), s_.PixelAddress(b.sx, b.sy + y), b.w,
+                fromParent ? 0xFF000000u : 0u, keys);
+        }
     }
 
     // A plain copy of an edge or centre piece.
@@ -293,6 +325,10 @@ public:
     void Tiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
         if (W <= 0 || H <= 0)
             return;
+        if (mask_.MaskType == 0 && !aliased_ && Inside(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect)) {
+            CopyTiled(Strip, Sx, Sy, W, H);
+            return;
+        }
         for (int32_t y = Strip.top; y < Strip.bottom; y += H)
             for (int32_t x = Strip.left; x < Strip.right; x += W)
                 Plain(x, y, Sx, Sy, std::min(W, Strip.right - x), std::min(H, Strip.bottom - y));
@@ -307,12 +343,38 @@ public:
     }
 
 private:
+    // Tiled for whole pieces copied as they are: every pixel of Strip (cut to the bitmap) takes the piece's
+    // pixel at its offset from Strip's corner modulo the piece size, which makes a row the same as the one
+    // H rows above it.
+    void CopyTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        const TRect area = Intersect(Strip, Bounds(d_));
+        if (Empty(area))
+            return;
+        const size_t bytes = size_t(area.Width()) * 4;
+        const int32_t first = (area.left - Strip.left) % W;
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            uint8_t* drow = d_.PixelAddress(area.left, y);
+            if (y - H >= area.top) {
+                std::memcpy(drow, d_.PixelAddress(area.left, y - H), bytes);
+                continue;
+            }
+            const uint8_t* srow = s_.PixelAddress(Sx, Sy + (y - Strip.top) % H);
+            int32_t n = std::min(W - first, area.Width());
+            std::memcpy(drow, srow + 4 * first, size_t(n) * 4);
+            for (int32_t x = n; x < area.Width(); x += n) {
+                n = std::min(W, area.Width() - x);
+                std::memcpy(drow + 4 * x, srow, size_t(n) * 4);
+            }
+        }
+    }
+
     TBitmap* dest_;
     TacFast32 d_, s_;
     const NineSource& src_;
     const TsMaskData& mask_;
     const TBgCacheInfo& bg_;
     bool cornerMode_;
+    bool aliased_; // painting into the mask's own image
 };
 
 void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
@@ -466,28 +528,22 @@ void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitm
         return;
     const int32_t fh = MaskFrameHeight(Mask);
     const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
-    const uint32_t fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    maskrows::KeyPixels keys;
+    keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    keys.kind = BgInfo.Ready ? (keyFill ? maskrows::KeyPixels::Parent : maskrows::KeyPixels::FillRgb)
+                             : (keyFill ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill);
     const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
-    for (int32_t y = 0; y < b.h; ++y)
-        for (int32_t x = 0; x < b.w; ++x) {
-            const uint8_t* ip = s.PixelAddress(b.sx + x, b.sy + y);
-            uint8_t* dp = d.PixelAddress(b.dx + x, b.dy + y);
-            if (Load(ip) != KeyPixel) {
-                const uint8_t* mp = s.PixelAddress(b.sx + x, b.sy + y + fh);
-                for (int c = 0; c < 3; ++c)
-                    dp[c] = MixThrough(dp[c], ip[c], mp[c]);
-                continue;
-            }
-            uint32_t p;
-            if (BgInfo.Ready && keyFill) {
-                if (ParentPixel(BgInfo, parent, b.dx + x, b.dy + y, p))
-                    Store(dp, p);
-            } else if (BgInfo.Ready) {
-                Store(dp, (Load(dp) & 0xFF000000u) | (fill & 0xFFFFFFu));
-            } else if (!keyFill) {
-                Store(dp, fill);
-            }
-        }
+    keys.parentX = int64_t(b.dx) + BgInfo.X;
+    keys.parentWidth = parent.Width;
+    const bool overlap = d.Start == s.Start || (parent.Width > 0 && parent.Start == d.Start);
+    auto row = overlap ? &maskrows::MaskOverRowScalar : &maskrows::MaskOverRow;
+    for (int32_t y = 0; y < b.h; ++y) {
+        const int64_t py = int64_t(b.dy) + y + BgInfo.Y;
+        keys.parentRow =
+            parent.Width > 0 && py >= 0 && py < parent.Height ? parent.PixelAddress(0, int32_t(py)) : nullptr;
+        row(d.PixelAddress(b.dx, b.dy + y), s.PixelAddress(b.sx, b.sy + y),
+            s.PixelAddress(b.sx, b.sy + y + fh), b.w, keys);
+    }
 }
 
 } // namespace skin
