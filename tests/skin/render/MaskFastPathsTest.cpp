@@ -1,0 +1,117 @@
+// The mask painters' fast paths against their plain twins: the row loops on random rows for every key
+// rule, and a tiled texture written in memory against the same texture tiled through the DC.
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "skin/render/acMaskPaint_Rows.h"
+#include "skin/render/acMaskTiles.h"
+#include "skin/render/acSurface32.h"
+
+namespace rows = skin::maskrows;
+using vcl::TRect;
+
+namespace {
+
+std::mt19937 rng{2912};
+
+// Random pixels; some are the key (whole value), some the key's colour with another alpha.
+std::vector<uint8_t> RandomRow(int pixels) {
+    std::vector<uint8_t> v(size_t(pixels) * 4);
+    for (auto& b : v)
+        b = uint8_t(rng());
+    for (int i = 0; i < pixels; ++i) {
+        const unsigned pick = rng() % 6;
+        if (pick < 2) {
+            const uint8_t key[4] = {0xFF, 0x00, 0xFF, uint8_t(pick == 0 ? 0 : 0x80)};
+            std::copy(key, key + 4, v.begin() + 4 * i);
+        }
+    }
+    return v;
+}
+
+struct KeyCase {
+    rows::KeyPixels::Kind kind;
+    bool parent;     // a parent row behind the destination
+    int64_t parentX; // its column behind the row's first pixel
+};
+
+const KeyCase Cases[] = {{rows::KeyPixels::Leave, false, 0},       {rows::KeyPixels::Fill, false, 0},
+                         {rows::KeyPixels::FillRgb, false, 0},     {rows::KeyPixels::Parent, true, 0},
+                         {rows::KeyPixels::Parent, true, -5},      {rows::KeyPixels::Parent, true, 30},
+                         {rows::KeyPixels::Parent, false, 0},      {rows::KeyPixels::ParentOpaque, true, 3},
+                         {rows::KeyPixels::ParentOpaque, true, -9}};
+
+const int Lengths[] = {0, 1, 3, 4, 7, 8, 9, 16, 17, 31, 33, 64, 67};
+
+} // namespace
+
+TEST(MaskFastPaths, RowLoopsMatchTheirPlainTwinsForEveryKeyRule) {
+    const std::vector<uint8_t> parent = RandomRow(40);
+    for (const KeyCase& c : Cases)
+        for (int n : Lengths) {
+            SCOPED_TRACE(testing::Message()
+                         << "kind " << int(c.kind) << " parentX " << c.parentX << " n " << n);
+            rows::KeyPixels keys;
+            keys.kind = c.kind;
+            keys.fill = 0x80123456u;
+            keys.parentRow = c.parent ? parent.data() : nullptr;
+            keys.parentX = c.parentX;
+            keys.parentWidth = 40;
+            const std::vector<uint8_t> src = RandomRow(n), opacity = RandomRow(n), dst = RandomRow(n);
+            std::vector<uint8_t> plain = dst, fast = dst;
+            rows::MaskOverRowScalar(plain.data(), src.data(), opacity.data(), n, keys);
+            rows::MaskOverRow(fast.data(), src.data(), opacity.data(), n, keys);
+            EXPECT_EQ(plain, fast) << "through the opacity row";
+            for (uint32_t set : {0u, 0xFF000000u}) {
+                plain = fast = dst;
+                rows::CornerRowScalar(plain.data(), src.data(), n, set, keys);
+                rows::CornerRow(fast.data(), src.data(), n, set, keys);
+                EXPECT_EQ(plain, fast) << "corner, set bits " << std::hex << set;
+            }
+        }
+}
+
+TEST(MaskFastPaths, TiledTextureInMemoryAndThroughTheDcFollowTheSameRule) {
+    // A 5 x 3 piece of distinct pixels tiled over (3, 2, 36, 27) of a 40 x 30 surface: every pixel takes
+    // the piece's pixel at its offset modulo the piece size, the ground stays outside.
+    std::unique_ptr<vcl::TBitmap> piece(skin::CreateBitmap32(5, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            static_cast<uint32_t*>(piece->ScanLine(y))[x] = 0xFF102030u + uint32_t(y * 5 + x) * 0x00030507u;
+    const TRect area(3, 2, 36, 27);
+    const uint32_t ground = 0xFF3C6E21u;
+    auto expected = [&](int x, int y) {
+        if (x < area.left || y < area.top || x >= area.right || y >= area.bottom)
+            return ground;
+        return static_cast<uint32_t*>(piece->ScanLine((y - area.top) % 3))[(x - area.left) % 5];
+    };
+    // Without a clip the surface is written in memory; a clip of two rectangles (a corner pixel outside
+    // the area left out) sends it through the DC.
+    for (bool complexClip : {false, true}) {
+        SCOPED_TRACE(complexClip ? "through the DC" : "in memory");
+        std::unique_ptr<vcl::TBitmap> b(skin::CreateBitmap32(40, 30));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                static_cast<uint32_t*>(b->ScanLine(y))[x] = ground;
+        const HDC dc = b->Canvas()->Handle();
+        if (complexClip) {
+            HRGN clip = CreateRectRgn(0, 0, 40, 30), corner = CreateRectRgn(0, 0, 1, 1);
+            CombineRgn(clip, clip, corner, RGN_DIFF);
+            SelectClipRgn(dc, clip);
+            DeleteObject(clip);
+            DeleteObject(corner);
+            RECT box{};
+            ASSERT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+        }
+        skin::TileGraphic(b->Canvas(), area, piece.get());
+        if (complexClip)
+            SelectClipRgn(dc, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                wrong += static_cast<uint32_t*>(b->ScanLine(y))[x] != expected(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
