@@ -175,6 +175,22 @@ private:
     static void DescribeClass(vcl::TClassBuilder<TsCtrlSkinData>& c);
 };
 
+// The cache of Data from SrcRect's top-left into DestRect of DC, leaving out the visible children of
+// Control that overlap DestRect and paint themselves (opaque, being designed, or windowed); their bounds are
+// moved by DX, DY first. With PaintCorners the parent is first let through the border's corners. Nothing
+// without a cache.
+void CopyCacheExcludingControls(vcl::TWinControl* Control, TsCommonData& Data, const vcl::TRect& SrcRect,
+                                int32_t DY, int32_t DX, bool PaintCorners, HDC DC,
+                                const vcl::TRect& DestRect);
+// The same over the visible child windows of Wnd. A group box without a client edge is left out only by
+// its frame: the caption band on top (GroupBoxCaptionBand) and the side and bottom strips of the widths of
+// the default manager's GROUPBOX border mask.
+void CopyCacheExcludingWindows(HWND Wnd, TsCommonData& Data, const vcl::TRect& SrcRect, int32_t DY,
+                               int32_t DX, bool PaintCorners, HDC DC, const vcl::TRect& DestRect);
+// The height of a group box's caption band: max(4, its caption's text height) + 2 in the window's font,
+// measured as the group box draws its caption.
+int32_t GroupBoxCaptionBand(HWND Wnd);
+
 // The owner's skin-command handling; true when the owner must skip its own. Nothing for a nil Data.
 bool HandleSkinCommand(vcl::TMessage& Message, TsCommonData* Data);
 // Called first by every owner's window procedure: the skin command, moves, sizes, focus, hover,
