@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "skin/core/sCommonData.h"
@@ -325,8 +326,11 @@ public:
     void Tiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
         if (W <= 0 || H <= 0)
             return;
-        if (mask_.MaskType == 0 && !aliased_ && Inside(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect)) {
-            CopyTiled(Strip, Sx, Sy, W, H);
+        if (!aliased_ && Inside(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect)) {
+            if (mask_.MaskType == 0)
+                CopyTiled(Strip, Sx, Sy, W, H);
+            else
+                MixTiled(Strip, Sx, Sy, W, H);
             return;
         }
         for (int32_t y = Strip.top; y < Strip.bottom; y += H)
@@ -366,6 +370,39 @@ private:
                 std::memcpy(drow + 4 * x, srow, size_t(n) * 4);
             }
         }
+    }
+
+    // Tiled for whole pieces through their opacity row: the piece's rows and opacity rows laid out tiled
+    // once across the strip, then each row of the strip mixed with the pair for its piece row in one pass.
+    void MixTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        const TRect area = Intersect(Strip, Bounds(d_));
+        if (Empty(area))
+            return;
+        const int32_t n = area.Width(), rows = std::min(H, area.Height());
+        const int32_t first = (area.left - Strip.left) % W;
+        const size_t rowBytes = size_t(n) * 4;
+        // Kept between calls: a control repaints its border often, at the same size.
+        thread_local std::vector<uint8_t> scratch;
+        if (scratch.size() < 2 * size_t(rows) * rowBytes)
+            scratch.resize(2 * size_t(rows) * rowBytes);
+        uint8_t* image = scratch.data();
+        uint8_t* opacity = image + size_t(rows) * rowBytes;
+        auto lay = [&](uint8_t* Out, const uint8_t* In) {
+            int32_t count = std::min(W - first, n);
+            std::memcpy(Out, In + 4 * first, size_t(count) * 4);
+            for (int32_t x = count; x < n; x += count) {
+                count = std::min(W, n - x);
+                std::memcpy(Out + 4 * x, In, size_t(count) * 4);
+            }
+        };
+        for (int32_t j = 0; j < rows; ++j) {
+            const int32_t k = (area.top + j - Strip.top) % H;
+            lay(image + j * rowBytes, s_.PixelAddress(Sx, Sy + k));
+            lay(opacity + j * rowBytes, s_.PixelAddress(Sx, Sy + k + src_.fh));
+        }
+        for (int32_t y = area.top, j = 0; y < area.bottom; ++y, j = j + 1 == rows ? 0 : j + 1)
+            kernels::MaskMix(d_.PixelAddress(area.left, y), image + j * rowBytes, opacity + j * rowBytes, n,
+                             true);
     }
 
     TBitmap* dest_;

@@ -1,10 +1,13 @@
 // The mask painters' fast paths against their plain twins: the row loops on random rows for every key
 // rule, and a tiled texture written in memory against the same texture tiled through the DC.
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "skin/core/sSkinManager.h"
+#include "skin/render/acMaskPaint.h"
 #include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
@@ -112,6 +115,75 @@ TEST(MaskFastPaths, TiledTextureInMemoryAndThroughTheDcFollowTheSameRule) {
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 wrong += static_cast<uint32_t*>(b->ScanLine(y))[x] != expected(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(MaskFastPaths, NinePartEdgesAndCentreFollowTheTilingRuleForBothMaskTypes) {
+    // A frame of 11 x 9 with borders 3, 2, 4, 2 of random pixels (a few of them the key) and, for
+    // MaskType 1, random opacity; painted over (2, 1, 39, 28) of a random 41 x 30 surface with the centre.
+    // Every edge and centre pixel is its piece's pixel at its offset modulo the piece size, mixed through
+    // the opacity row for MaskType 1; corners are left to the other tests.
+    const int fw = 11, fh = 9, wl = 3, wt = 2, wr = 4, wb = 2;
+    const TRect rect(2, 1, 39, 28);
+    for (int maskType : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "MaskType " << maskType);
+        skin::TsSkinManager manager(nullptr);
+        std::shared_ptr<vcl::TBitmap> picture(skin::CreateBitmap32(fw, fh * (maskType + 1)));
+        for (int y = 0; y < picture->Height(); ++y) {
+            const std::vector<uint8_t> row = RandomRow(fw);
+            std::memcpy(picture->ScanLine(y), row.data(), row.size());
+        }
+        skin::TsMaskData mask;
+        mask.Bmp = picture;
+        mask.R = TRect(0, 0, fw, fh * (maskType + 1));
+        mask.MaskType = int16_t(maskType);
+        mask.DrawMode = 4;
+        mask.WL = wl;
+        mask.WT = wt;
+        mask.WR = wr;
+        mask.WB = wb;
+        mask.Manager = &manager;
+        std::unique_ptr<vcl::TBitmap> before(skin::CreateBitmap32(41, 30)),
+            after(skin::CreateBitmap32(41, 30));
+        for (int y = 0; y < 30; ++y) {
+            const std::vector<uint8_t> row = RandomRow(41);
+            std::memcpy(before->ScanLine(y), row.data(), row.size());
+            std::memcpy(after->ScanLine(y), row.data(), row.size());
+        }
+        skin::PaintSkinMask(after.get(), rect, 0, skin::EmptyBgCacheInfo, mask, 0, 1);
+        auto px = [](vcl::TBitmap* b, int x, int y) { return static_cast<uint8_t*>(b->ScanLine(y)) + 4 * x; };
+        const int innerL = rect.left + wl, innerT = rect.top + wt, innerR = rect.right - wr,
+                  innerB = rect.bottom - wb;
+        // Source column (row) of a destination column (row) in the band it falls in.
+        auto source = [](int d, int near, int innerNear, int innerFar, int nearW, int mid) {
+            if (d < innerNear)
+                return d - near;
+            if (d >= innerFar)
+                return nearW + mid + (d - innerFar);
+            return nearW + (d - innerNear) % mid;
+        };
+        int wrong = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const bool cornerX = x < innerL || x >= innerR, cornerY = y < innerT || y >= innerB;
+                if (cornerX && cornerY)
+                    continue;
+                const int sx = source(x, rect.left, innerL, innerR, wl, fw - wl - wr);
+                const int sy = source(y, rect.top, innerT, innerB, wt, fh - wt - wb);
+                const uint8_t* s = px(picture.get(), sx, sy);
+                const uint8_t* d = px(before.get(), x, y);
+                uint8_t want[4];
+                std::memcpy(want, s, 4);
+                if (maskType == 1) {
+                    const uint8_t* m = px(picture.get(), sx, sy + fh);
+                    std::memcpy(want, d, 4);
+                    const bool key = s[0] == 0xFF && s[1] == 0 && s[2] == 0xFF && s[3] == 0;
+                    for (int c = 0; c < 3 && !key; ++c)
+                        want[c] = uint8_t(((d[c] - s[c]) * m[c] + s[c] * 256) >> 8);
+                }
+                wrong += std::memcmp(want, px(after.get(), x, y), 4) != 0;
+            }
         EXPECT_EQ(wrong, 0);
     }
 }
