@@ -99,6 +99,24 @@ void FillPixels(const TacFast32& F, TRect Rect, uint32_t Value) {
         kernels::Fill32(F.PixelAddress(Rect.left, y), Value, size_t(Rect.Width()));
 }
 
+// What PaintMaskOver writes into a key pixel, for a row starting at destination column X.
+maskrows::KeyPixels OverKeys(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t X) {
+    const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
+    maskrows::KeyPixels keys;
+    keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    keys.kind = BgInfo.Ready ? (keyFill ? maskrows::KeyPixels::Parent : maskrows::KeyPixels::FillRgb)
+                             : (keyFill ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill);
+    keys.parentX = int64_t(X) + BgInfo.X;
+    keys.parentWidth = Parent.Width;
+    return keys;
+}
+
+// The parent's row behind destination row Y; nullptr outside the parent.
+const uint8_t* ParentRow(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t Y) {
+    const int64_t py = int64_t(Y) + BgInfo.Y;
+    return Parent.Width > 0 && py >= 0 && py < Parent.Height ? Parent.PixelAddress(0, int32_t(py)) : nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -267,7 +285,8 @@ public:
     NinePainter(TBitmap* Dest, const NineSource& Src, const TsMaskData& Mask, const TBgCacheInfo& BgInfo,
                 bool CornerMode)
         : dest_(Dest), d_(SurfaceOf(Dest)), s_(SurfaceOf(Src.image)), src_(Src), mask_(Mask), bg_(BgInfo),
-          cornerMode_(CornerMode), aliased_(d_.Start == s_.Start) {}
+          cornerMode_(CornerMode), aliased_(d_.Start == s_.Start),
+          parent_(cornerMode_ && bg_.Ready && bg_.Bitmap ? SurfaceOf(bg_.Bitmap) : TacFast32()) {}
 
     bool Ready() const { return d_.Width > 0 && s_.Width > 0; }
 
@@ -281,7 +300,7 @@ public:
             return;
         }
         const bool fromParent = cornerMode_ && bg_.Ready;
-        const TacFast32 parent = fromParent && bg_.Bitmap ? SurfaceOf(bg_.Bitmap) : TacFast32();
+        const TacFast32& parent = parent_;
         if (fromParent && bg_.Bitmap && parent.Width == 0) {
             // A parent of another pixel format is read through its canvas.
             DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
@@ -362,13 +381,7 @@ private:
                 std::memcpy(drow, d_.PixelAddress(area.left, y - H), bytes);
                 continue;
             }
-            const uint8_t* srow = s_.PixelAddress(Sx, Sy + (y - Strip.top) % H);
-            int32_t n = std::min(W - first, area.Width());
-            std::memcpy(drow, srow + 4 * first, size_t(n) * 4);
-            for (int32_t x = n; x < area.Width(); x += n) {
-                n = std::min(W, area.Width() - x);
-                std::memcpy(drow + 4 * x, srow, size_t(n) * 4);
-            }
+            maskrows::LayTiled(drow, s_.PixelAddress(Sx, Sy + (y - Strip.top) % H), W, first, area.Width());
         }
     }
 
@@ -387,22 +400,14 @@ private:
             scratch.resize(2 * size_t(rows) * rowBytes);
         uint8_t* image = scratch.data();
         uint8_t* opacity = image + size_t(rows) * rowBytes;
-        auto lay = [&](uint8_t* Out, const uint8_t* In) {
-            int32_t count = std::min(W - first, n);
-            std::memcpy(Out, In + 4 * first, size_t(count) * 4);
-            for (int32_t x = count; x < n; x += count) {
-                count = std::min(W, n - x);
-                std::memcpy(Out + 4 * x, In, size_t(count) * 4);
-            }
-        };
         for (int32_t j = 0; j < rows; ++j) {
             const int32_t k = (area.top + j - Strip.top) % H;
-            lay(image + j * rowBytes, s_.PixelAddress(Sx, Sy + k));
-            lay(opacity + j * rowBytes, s_.PixelAddress(Sx, Sy + k + src_.fh));
+            maskrows::LayTiled(image + j * rowBytes, s_.PixelAddress(Sx, Sy + k), W, first, n);
+            maskrows::LayTiled(opacity + j * rowBytes, s_.PixelAddress(Sx, Sy + k + src_.fh), W, first, n);
         }
         for (int32_t y = area.top, j = 0; y < area.bottom; ++y, j = j + 1 == rows ? 0 : j + 1)
-            kernels::MaskMix(d_.PixelAddress(area.left, y), image + j * rowBytes, opacity + j * rowBytes, n,
-                             true);
+            maskrows::MaskMixWide(d_.PixelAddress(area.left, y), image + j * rowBytes, opacity + j * rowBytes,
+                                  n, true);
     }
 
     TBitmap* dest_;
@@ -411,7 +416,8 @@ private:
     const TsMaskData& mask_;
     const TBgCacheInfo& bg_;
     bool cornerMode_;
-    bool aliased_; // painting into the mask's own image
+    bool aliased_;     // painting into the mask's own image
+    TacFast32 parent_; // the parent's pixels when corners take them
 };
 
 void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
@@ -564,23 +570,60 @@ void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitm
     if (!CutBlock(b, Bounds(d), MaskImageRect(Mask)))
         return;
     const int32_t fh = MaskFrameHeight(Mask);
-    const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
-    maskrows::KeyPixels keys;
-    keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
-    keys.kind = BgInfo.Ready ? (keyFill ? maskrows::KeyPixels::Parent : maskrows::KeyPixels::FillRgb)
-                             : (keyFill ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill);
     const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
-    keys.parentX = int64_t(b.dx) + BgInfo.X;
-    keys.parentWidth = parent.Width;
+    maskrows::KeyPixels keys = OverKeys(BgInfo, parent, b.dx);
     const bool overlap = d.Start == s.Start || (parent.Width > 0 && parent.Start == d.Start);
     auto row = overlap ? &maskrows::MaskOverRowScalar : &maskrows::MaskOverRow;
     for (int32_t y = 0; y < b.h; ++y) {
-        const int64_t py = int64_t(b.dy) + y + BgInfo.Y;
-        keys.parentRow =
-            parent.Width > 0 && py >= 0 && py < parent.Height ? parent.PixelAddress(0, int32_t(py)) : nullptr;
+        keys.parentRow = ParentRow(BgInfo, parent, b.dy + y);
         row(d.PixelAddress(b.dx, b.dy + y), s.PixelAddress(b.sx, b.sy + y),
             s.PixelAddress(b.sx, b.sy + y + fh), b.w, keys);
     }
+}
+
+bool PaintMaskOverTiled(TBitmap* Bitmap, const TRect& Area, const TBgCacheInfo& BgInfo,
+                        const TsMaskData& Mask) {
+    const TacFast32 d = SurfaceOf(Bitmap), s = SurfaceOf(MaskImage(Mask));
+    const int32_t pw = MaskFrameWidth(Mask), ph = MaskFrameHeight(Mask);
+    const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
+    if (Mask.MaskType <= 0 || d.Width == 0 || s.Width == 0 || pw <= 0 || ph <= 0 || d.Start == s.Start ||
+        (parent.Width > 0 && parent.Start == d.Start) ||
+        !Inside(TRect(Mask.R.left, Mask.R.top, Mask.R.left + pw, Mask.R.top + ph), MaskImageRect(Mask)))
+        return false;
+    const TRect area = Intersect(Area, Bounds(d));
+    if (Empty(area))
+        return true;
+    const int32_t n = area.Width(), rows = std::min(ph, area.Height());
+    const size_t rowBytes = size_t(n) * 4;
+    thread_local std::vector<uint8_t> scratch; // kept between calls, as in NinePainter::MixTiled
+    if (scratch.size() < 2 * size_t(rows) * rowBytes)
+        scratch.resize(2 * size_t(rows) * rowBytes);
+    uint8_t* image = scratch.data();
+    uint8_t* opacity = image + size_t(rows) * rowBytes;
+    const int32_t first = (area.left - Area.left) % pw;
+    // A piece row without the key needs no pass for key pixels.
+    thread_local std::vector<uint8_t> keyed;
+    keyed.assign(size_t(rows), 0);
+    for (int32_t j = 0; j < rows; ++j) {
+        const int32_t k = (area.top + j - Area.top) % ph;
+        const uint8_t* pieceRow = s.PixelAddress(Mask.R.left, Mask.R.top + k);
+        for (int32_t x = 0; x < pw && !keyed[size_t(j)]; ++x)
+            keyed[size_t(j)] = Load(pieceRow + 4 * x) == KeyPixel;
+        maskrows::LayTiled(image + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k), pw, first, n);
+        maskrows::LayTiled(opacity + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k + ph), pw,
+                           first, n);
+    }
+    maskrows::KeyPixels keys = OverKeys(BgInfo, parent, area.left);
+    for (int32_t y = area.top, j = 0; y < area.bottom; ++y, j = j + 1 == rows ? 0 : j + 1) {
+        uint8_t* drow = d.PixelAddress(area.left, y);
+        if (!keyed[size_t(j)]) {
+            maskrows::MaskMixWide(drow, image + j * rowBytes, opacity + j * rowBytes, n, true);
+            continue;
+        }
+        keys.parentRow = ParentRow(BgInfo, parent, y);
+        maskrows::MaskOverRow(drow, image + j * rowBytes, opacity + j * rowBytes, n, keys);
+    }
+    return true;
 }
 
 } // namespace skin

@@ -9,6 +9,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/render/acBackground.h"
 #include "skin/render/acMaskPaint.h"
+#include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acSurface32.h"
 
 namespace skin {
@@ -297,6 +298,10 @@ void DrawMaskPieceToBitmap(TBitmap* Bitmap, TRect& Rect, const TBgCacheInfo& BgI
         return y;
     };
     const bool tiled = Mode == 0;
+    if (tiled && PaintMaskOverTiled(Bitmap, area, BgInfo, Mask)) {
+        Rect.left = -1;
+        return;
+    }
     int32_t x = area.left, rowsEnd = area.top;
     for (; x < area.right - pw; x += pw)
         rowsEnd = column(x, pw, tiled);

@@ -11,6 +11,7 @@
 #include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
+#include "skin/render/acSurface32_Kernels.h"
 
 namespace rows = skin::maskrows;
 using vcl::TRect;
@@ -73,6 +74,20 @@ TEST(MaskFastPaths, RowLoopsMatchTheirPlainTwinsForEveryKeyRule) {
                 rows::CornerRow(fast.data(), src.data(), n, set, keys);
                 EXPECT_EQ(plain, fast) << "corner, set bits " << std::hex << set;
             }
+        }
+}
+
+TEST(MaskFastPaths, WideOpacityMixMatchesTheScalarKernel) {
+    if (!rows::HaveAvx512Bw())
+        GTEST_SKIP() << "no AVX-512BW on this processor";
+    for (int n : Lengths)
+        for (bool keep : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " keep keys " << keep);
+            const std::vector<uint8_t> src = RandomRow(n), opacity = RandomRow(n), dst = RandomRow(n);
+            std::vector<uint8_t> plain = dst, wide = dst;
+            skin::kernels::MaskMixScalar(plain.data(), src.data(), opacity.data(), n, keep);
+            rows::MaskMixAvx512(wide.data(), src.data(), opacity.data(), n, keep);
+            EXPECT_EQ(plain, wide);
         }
 }
 
@@ -184,6 +199,59 @@ TEST(MaskFastPaths, NinePartEdgesAndCentreFollowTheTilingRuleForBothMaskTypes) {
                 }
                 wrong += std::memcmp(want, px(after.get(), x, y), 4) != 0;
             }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(MaskFastPaths, TiledOpacityTextureMatchesPaintMaskOverPieceByPiece) {
+    // A 5 x 3 frame with an opacity row, random pixels and keys, tiled over (1, 2, 38, 27) of a random
+    // 40 x 30 bitmap by the bitmap painter, against PaintMaskOver called for each piece; for every key rule.
+    const int pw = 5, ph = 3;
+    skin::TsSkinManager manager(nullptr);
+    std::shared_ptr<vcl::TBitmap> picture(skin::CreateBitmap32(pw, 2 * ph));
+    for (int y = 0; y < 2 * ph; ++y) {
+        const std::vector<uint8_t> row = RandomRow(pw);
+        std::memcpy(picture->ScanLine(y), row.data(), row.size());
+    }
+    skin::TsMaskData mask;
+    mask.Bmp = picture;
+    mask.R = TRect(0, 0, pw, 2 * ph);
+    mask.MaskType = 1;
+    mask.Manager = &manager;
+    std::unique_ptr<vcl::TBitmap> parent(skin::CreateBitmap32(36, 40)), ground(skin::CreateBitmap32(40, 30));
+    for (int y = 0; y < 40; ++y) {
+        const std::vector<uint8_t> row = RandomRow(36);
+        std::memcpy(parent->ScanLine(y), row.data(), row.size());
+    }
+    for (int y = 0; y < 30; ++y) {
+        const std::vector<uint8_t> row = RandomRow(40);
+        std::memcpy(ground->ScanLine(y), row.data(), row.size());
+    }
+    const TRect area(1, 2, 38, 27);
+    const skin::TBgCacheInfo rules[] = {{parent.get(), -3, 2, 0xFF00FF, true},
+                                        {parent.get(), 0, 0, 0x123456, true},
+                                        {nullptr, 0, 0, 0x123456, false},
+                                        {nullptr, 0, 0, 0xFF00FF, false}};
+    auto copy = [&] {
+        std::unique_ptr<vcl::TBitmap> b(skin::CreateBitmap32(40, 30));
+        for (int y = 0; y < 30; ++y)
+            std::memcpy(b->ScanLine(y), ground->ScanLine(y), 40 * 4);
+        return b;
+    };
+    for (const skin::TBgCacheInfo& bg : rules) {
+        SCOPED_TRACE(testing::Message() << "fill " << std::hex << bg.FillColor << " ready " << bg.Ready);
+        auto fast = copy(), pieces = copy();
+        TRect r = area;
+        skin::DrawMaskPieceToBitmap(fast.get(), r, bg, 0, mask);
+        EXPECT_EQ(r.left, -1);
+        for (int y = area.top; y < area.bottom; y += ph)
+            for (int x = area.left; x < area.right; x += pw) {
+                const int w = std::min(pw, area.right - x), h = std::min(ph, area.bottom - y);
+                skin::PaintMaskOver(TRect(x, y, x + w, y + h), TRect(0, 0, w, h), pieces.get(), bg, mask);
+            }
+        int wrong = 0;
+        for (int y = 0; y < 30; ++y)
+            wrong += std::memcmp(fast->ScanLine(y), pieces->ScanLine(y), 40 * 4) != 0;
         EXPECT_EQ(wrong, 0);
     }
 }
