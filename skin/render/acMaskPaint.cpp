@@ -367,20 +367,14 @@ public:
 
 private:
     // Tiled for whole pieces copied as they are: every pixel of Strip (cut to the bitmap) takes the piece's
-    // pixel at its offset from Strip's corner modulo the piece size, which makes a row the same as the one
-    // H rows above it.
+    // pixel at its offset from Strip's corner modulo the piece size, row by row with no cutting per piece.
     void CopyTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
         const TRect area = Intersect(Strip, Bounds(d_));
         if (Empty(area))
             return;
-        const size_t bytes = size_t(area.Width()) * 4;
         const int32_t first = (area.left - Strip.left) % W;
         for (int32_t y = area.top; y < area.bottom; ++y) {
             uint8_t* drow = d_.PixelAddress(area.left, y);
-            if (y - H >= area.top) {
-                std::memcpy(drow, d_.PixelAddress(area.left, y - H), bytes);
-                continue;
-            }
             maskrows::LayTiled(drow, s_.PixelAddress(Sx, Sy + (y - Strip.top) % H), W, first, area.Width());
         }
     }
