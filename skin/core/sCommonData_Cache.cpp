@@ -104,7 +104,8 @@ void CopyCacheExcludingWindows(HWND Wnd, TsCommonData& Data, const vcl::TRect& S
         if (!Wnd)
             return;
         for (HWND child = GetWindow(Wnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-            if (!IsWindowVisible(child))
+            // Its own flag: the copy may be for a window not on screen yet.
+            if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE))
                 continue;
             RECT screen{};
             GetWindowRect(child, &screen);

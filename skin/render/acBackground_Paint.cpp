@@ -265,8 +265,10 @@ void PaintOverlayTexture(TsSkinManager* Manager, TBitmap* Bitmap, const TRect& R
     const TsMaskData* mask = MaskOf(Manager, PatternMask != -1 ? PatternMask : HotPatternMask);
     if (!mask || mask->MaskType <= 0 || mask->DrawMode != 10)
         return;
+    // With nothing known of the parent the remainder keeps the background just painted, not the key.
+    const bool nothingKnown = !Behind.Ready && Behind.FillColor == TransparentColor;
     TRect r = Rect;
-    DrawMaskPieceToBitmap(Bitmap, r, Behind, 10, *mask);
+    DrawMaskPieceToBitmap(Bitmap, r, nothingKnown ? InitBgCacheInfo(Bitmap, 0, 0) : Behind, 10, *mask);
 }
 
 void PaintBackground(int32_t SectionIndex, const vcl::AnsiString& SectionName, const TBgCacheInfo& BgInfo,
@@ -445,9 +447,13 @@ void PaintCtrlOverParent(TsCommonData& Data, vcl::TControl* Parent, int32_t /*Ho
     if (!Data.Skinned() || !section || !FitsIn(Bitmap, Rect))
         return;
     const int32_t state = LimitState(*section, State);
-    TParentBgRequest request;
-    RequestCtrlBackground(request, Parent, false);
-    const TBgCacheInfo bg = BgRequestToCacheInfo(request);
+    // Without a parent nothing is known of what lies behind (an unanswered request would say black).
+    TBgCacheInfo bg = EmptyBgCacheInfo;
+    if (Parent) {
+        TParentBgRequest request;
+        RequestCtrlBackground(request, Parent, false);
+        bg = BgRequestToCacheInfo(request);
+    }
     PaintCtrlBg(Data, bg, state, Bitmap, Offset, Rect);
     PaintCtrlBorder(Data, Bitmap, Rect, BorderMode, BehindTarget(bg, Offset, Rect), state);
     PaintCorners(Data.SkinManager(), *section, Bitmap, Rect, state);

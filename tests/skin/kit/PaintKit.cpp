@@ -32,6 +32,7 @@ constexpr int BorderX = 0, BorderY = 4;
 constexpr int GlowX = 0, GlowY = 12;
 constexpr int CornerX = 14;
 constexpr int GroupX = 22, GroupY = 0;
+constexpr int OverlayX = 22, OverlayY = 8;
 
 void DrawTexture(vcl::TBitmap* Master) {
     for (int y = 0; y < TextureHeight; ++y)
@@ -75,6 +76,15 @@ void DrawCorners(vcl::TBitmap* Master) {
     }
 }
 
+// The image row, then an opacity row of 0 (the image shows as it is).
+void DrawOverlay(vcl::TBitmap* Master) {
+    for (int y = 0; y < OverlayHeight; ++y)
+        for (int x = 0; x < OverlayWidth; ++x) {
+            Put(Master, OverlayX + x, OverlayY + y, OverlayPixel(x, y));
+            Put(Master, OverlayX + x, OverlayY + OverlayHeight + y, 0xFF000000u);
+        }
+}
+
 void DrawGroup(vcl::TBitmap* Master) {
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x)
@@ -93,6 +103,7 @@ std::unique_ptr<vcl::TBitmap> MasterPicture() {
     DrawGlow(master.get());
     DrawCorners(master.get());
     DrawGroup(master.get());
+    DrawOverlay(master.get());
     return master;
 }
 
@@ -186,6 +197,21 @@ void WriteSections(vcl::TMemIniFile& ini) {
     Write(ini, "BORDERED", "GLOW0",
           "#GLOW " + Box(GlowX, GlowY, GlowX + GlowSize, GlowY + 2 * GlowSize) + " (1,1,3,4)");
 
+    Write(ini, "SEETHROUGH", "COLOR", Hex(HalfColor));
+    Write(ini, "SEETHROUGH", "TRANSPARENCY", "40");
+    Write(ini, "SEETHROUGH", "STATES", "1");
+    Write(ini, "SEETHROUGH", "BORDERSMASK",
+          "#BORDER " + Box(BorderX, BorderY, BorderX + 2 * BorderFrame, BorderY + BorderFrame) + " (2,0," +
+              std::to_string(BorderWidth) + ",0)");
+    for (int c = 0; c < 4; ++c)
+        Write(ini, "SEETHROUGH", corners[c],
+              std::string("#CORNER ") + Box(CornerX, c * 4, CornerX + 2 * CornerSize, c * 4 + CornerSize) +
+                  " (2,0)");
+
+    Write(ini, "PLAIN", "OVERLAY",
+          "#OVERLAY " + Box(OverlayX, OverlayY, OverlayX + OverlayWidth, OverlayY + 2 * OverlayHeight) +
+              " (1,1,0,10)");
+
     // "^" piece: rectangle, then the four widths, count, type, drawing mode, border width.
     char group[64];
     snprintf(group, sizeof group, "^%04d,%04d,%04d,%04d,%04d,%04d,%04d,%04d,1,0,0,0", GroupX, GroupY,
@@ -210,6 +236,12 @@ uint32_t TexturePixel(int X, int Y) {
         {0xFFD1773A, 0xFF2F5C83, 0xFF6D1F48, 0xFF13A86E},
         {0xFF9E4B17, 0xFF3A7DC4, 0xFFC23E6A, 0xFF58B031},
     };
+    return colours[Y][X];
+}
+
+uint32_t OverlayPixel(int X, int Y) {
+    static const uint32_t colours[OverlayHeight][OverlayWidth] = {{0xFF8C1D5E, 0xFF1D8C5E, 0xFF5E1D8C},
+                                                                  {0xFF8C5E1D, 0xFF5E8C1D, 0xFF1D5E8C}};
     return colours[Y][X];
 }
 

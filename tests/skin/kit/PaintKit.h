@@ -36,6 +36,12 @@ inline constexpr int TextureHeight = 3;
 // Pixel (x, y) of the texture as 0xAARRGGBB (alpha 255).
 uint32_t TexturePixel(int X, int Y);
 
+// PLAIN's OVERLAY (for a caller's texture index): OverlayWidth x OverlayHeight with an opacity row of 0
+// (MaskType 1), drawing mode 10.
+inline constexpr int OverlayWidth = 3;
+inline constexpr int OverlayHeight = 2;
+uint32_t OverlayPixel(int X, int Y);
+
 // BORDERED's BORDERSMASK: two coded frames (normal, hot) of 6 x 6 with borders 2, drawing mode 0 (no
 // centre), a key pixel at each frame's top-left; pieces coloured as masktest::PieceColour.
 inline constexpr int BorderFrame = 6;
@@ -54,7 +60,8 @@ inline constexpr int GroupLeft = 3, GroupTop = 2, GroupRight = 4, GroupBottom = 
 
 // Sections: PLAIN (STATES 2), ONESTATE (STATES 1), NOSTATES (STATES 0), TRANS30, TRANS50, TRANS100,
 // TRANS150, TEXTURE, TEXTURE30, TEXHALF (the texture at TRANSPARENCY 50), GRADIENT, TEXGRAD (60 % texture,
-// 40 % gradient of mode 0), BORDERED, GROUPBOX.
+// 40 % gradient of mode 0), BORDERED, SEETHROUGH (HalfColor at TRANSPARENCY 40 with BORDERED's border and
+// corners), GROUPBOX.
 struct PaintSkin {
     std::unique_ptr<skin::TsSkinManager> Manager;
     int Section(const char* Name) const;

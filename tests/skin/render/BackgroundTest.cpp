@@ -36,6 +36,10 @@ uint32_t Mix(uint32_t Kept, uint32_t Other, int W) {
     return out;
 }
 
+uint32_t Rgb(uint32_t Pixel) {
+    return Pixel & 0xFFFFFFu;
+}
+
 // Each channel round(F x a + (1 - F) x b), halves to even.
 uint32_t Weigh(uint32_t A, uint32_t B, double F) {
     uint32_t out = 0xFF000000u;
@@ -190,6 +194,25 @@ TEST_F(Background, GivenTextureIndexIsUsedAndATextureThatIsMissingLeavesTheColou
 TEST_F(Background, CustomColourIsOpaqueWithoutTexture) {
     Paint("TEXHALF", Ready(), 0, 0x0F3C6B);
     EXPECT_EQ(Px(target.get(), 5, 4), PixelOf(0x0F3C6B));
+}
+
+TEST_F(Background, OverlayTextureInStateZeroLeavesTheRemainderToTheParent) {
+    const int overlay = skin.Manager->FindOwnMaskIndex("PLAIN", "OVERLAY");
+    ASSERT_GE(overlay, 0);
+    auto paint = [&](const skin::TBgCacheInfo& Info, int State) {
+        target = rendertest::Filled(8, 6, Sentinel);
+        skin::PaintSectionBg(skin.Section("PLAIN"), "PLAIN", Info, skin::TransparentColor, -1, overlay,
+                             skin.Manager.get(), target.get(), vcl::TPoint(2, 3), vcl::TRect(0, 0, 8, 6),
+                             State);
+    };
+    paint(Ready(), 0);
+    EXPECT_EQ(Px(target.get(), 0, 0), OverlayPixel(0, 0));
+    EXPECT_EQ(Px(target.get(), 5, 3), OverlayPixel(2, 1)) << "whole pieces: two across, three down";
+    EXPECT_EQ(Rgb(Px(target.get(), 6, 2)), Rgb(Behind(6, 2))) << "the columns left over";
+    paint(Unknown(), 0);
+    EXPECT_EQ(Px(target.get(), 6, 2), PixelOf(PlainColor)) << "nothing known: the background stays, no key";
+    paint(Ready(), 1);
+    EXPECT_EQ(Px(target.get(), 0, 0), PixelOf(PlainHotColor)) << "no overlay in a hot state";
 }
 
 struct StateCase {
