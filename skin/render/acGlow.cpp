@@ -91,6 +91,17 @@ HWND GlowInsertAfter(HWND TopWindow) {
     return above ? above : HWND_TOP;
 }
 
+// The image, with its per-pixel alpha, becomes what the layered window shows.
+void PresentLayered(HWND Wnd, vcl::TBitmap* Image) {
+    HDC screen = GetDC(nullptr);
+    POINT origin{0, 0};
+    SIZE size{Image->Width(), Image->Height()};
+    BLENDFUNCTION blend = GlowBlend;
+    UpdateLayeredWindowProc(Wnd, screen, nullptr, &size, Image->Canvas()->Handle(), &origin, 0, &blend,
+                            ULW_ALPHA);
+    ReleaseDC(nullptr, screen);
+}
+
 } // namespace
 
 TacGlowEffect::TacGlowEffect(TsSkinManager* Manager) : OwnerManager(Manager ? Manager : DefaultManager) {}
@@ -132,6 +143,24 @@ void TacGlowEffect::HostWndProc(vcl::TMessage& Message) {
     PrevWindowProc(Message);
 }
 
+HWND TacGlowEffect::MakeHostForm(bool StayOnTop, int32_t Width, int32_t Height) {
+    HostForm = std::make_unique<vcl::TForm>(nullptr, 0);
+    HostForm->SetTag(-98);
+    PrevWindowProc = HostForm->WindowProc;
+    HostForm->WindowProc = vcl::MakeMethod(this, &TacGlowEffect::HostWndProc);
+    HostForm->SetControlStyle(HostForm->ControlStyle().Exclude(vcl::csCaptureMouse));
+    HostForm->SetBorderStyle(vcl::bsNone);
+    HostForm->SetVisible(false);
+    if (StayOnTop)
+        HostForm->SetFormStyle(vcl::fsStayOnTop);
+    HostForm->SetBounds(HostForm->Left(), HostForm->Top(), Width, Height);
+    const HWND wnd = HostForm->Handle();
+    SetWindowLongA(wnd, GWL_EXSTYLE,
+                   GetWindowLongA(wnd, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW |
+                       WS_EX_NOACTIVATE);
+    return wnd;
+}
+
 void TacGlowEffect::ShowGlowAt(const vcl::TRect& Rect, const vcl::TRect& ClipRect, HWND TopWindow) {
     if (HostForm || !OwnerManager || !OwnerManager->IsValidMaskIndex(GlowMaskIndex) ||
         !UpdateLayeredWindowProc)
@@ -144,32 +173,12 @@ void TacGlowEffect::ShowGlowAt(const vcl::TRect& Rect, const vcl::TRect& ClipRec
     if (g.Width != g.FullWidth || g.Height != g.FullHeight)
         GlowImage = Cropped(GlowImage.get(), g.CutLeft, g.CutTop, g.Width, g.Height);
 
-    HostForm = std::make_unique<vcl::TForm>(nullptr, 0);
-    HostForm->SetTag(-98);
-    PrevWindowProc = HostForm->WindowProc;
-    HostForm->WindowProc = vcl::MakeMethod(this, &TacGlowEffect::HostWndProc);
-    HostForm->SetControlStyle(HostForm->ControlStyle().Exclude(vcl::csCaptureMouse));
-    HostForm->SetBorderStyle(vcl::bsNone);
-    HostForm->SetVisible(false);
     const HWND insertAfter = TopWindow ? GlowInsertAfter(TopWindow) : HWND_TOP;
-    if (insertAfter == HWND_TOPMOST)
-        HostForm->SetFormStyle(vcl::fsStayOnTop);
-    HostForm->SetBounds(HostForm->Left(), HostForm->Top(), g.Width, g.Height);
-    const HWND wnd = HostForm->Handle();
-    SetWindowLongA(wnd, GWL_EXSTYLE,
-                   GetWindowLongA(wnd, GWL_EXSTYLE) | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW |
-                       WS_EX_NOACTIVATE);
+    const HWND wnd = MakeHostForm(insertAfter == HWND_TOPMOST, g.Width, g.Height);
     SetWindowPos(wnd, insertAfter, Rect.left + GlowMargin - g.BorderLeft + g.CutLeft,
                  Rect.top + GlowMargin - g.BorderTop + g.CutTop, 0, 0,
                  SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_NOSIZE | SWP_NOSENDCHANGING);
-
-    HDC screen = GetDC(nullptr);
-    POINT origin{0, 0};
-    SIZE size{g.Width, g.Height};
-    BLENDFUNCTION blend = GlowBlend;
-    UpdateLayeredWindowProc(wnd, screen, nullptr, &size, GlowImage->Canvas()->Handle(), &origin, 0, &blend,
-                            ULW_ALPHA);
-    ReleaseDC(nullptr, screen);
+    PresentLayered(wnd, GlowImage.get());
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     GlowImage.reset();
 }

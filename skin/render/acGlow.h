@@ -37,7 +37,7 @@ void DCTextExtent(HDC DC, const vcl::AnsiString& Text, vcl::TSize& Size);
 
 // Text in the colours of a section's state group (State 0 normal, above 0 hot), transparent background.
 // Enabled: the contour copies one pixel left, up, right and down (colour -1: none), then the font
-// colour. Disabled: once, in the normal font colour mixed 40 % into the section colour. Nothing for an
+// colour. Disabled: once, in 40 % of the normal font colour over 60 % of the section colour. Nothing for an
 // empty text, an invalid section or no manager (nullptr: the default manager).
 void DrawSectionText(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, TsSkinManager* Manager,
                      int32_t State, int32_t SectionIndex, uint32_t Format, const vcl::TRect& Rect);
@@ -49,7 +49,8 @@ void DrawSectionTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool
 // the format, DT_NOCLIP), in the colours of the control's section turned by its hue offset and
 // saturation; captions of check boxes, radio buttons, group boxes and graphic controls that follow their
 // parent's font over a see-through section take the colours of the layer under them. A hot "WEBBUTTON"
-// is underlined. Unskinned or with its own font: the canvas font, or the embossed disabled look.
+// is underlined. Disabled: once, in 40 % of the section's font colour over the skin's global colour.
+// Unskinned or with its own font: the canvas font, or the embossed disabled look.
 void DrawCtrlText(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, bool Hot,
                   TsCommonData& Data, uint32_t Format, const vcl::TRect& Rect);
 void DrawCtrlTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool Enabled, bool Hot,
@@ -59,8 +60,8 @@ void DrawCtrlTextImpl(vcl::TCanvas* Canvas, const vcl::AnsiString& Text, bool En
 
 // Shifts bits: the text is also drawn one pixel left (1), up (2), right (4), down (8).
 // The glow is computed in Mask, an 8-bit bitmap with grey palette of Rect's size grown by Radius + 4 on
-// every side: reused as it is when it already has that size (so a repaint does not blur again), else
-// (made when nullptr) filled white, the text drawn black in Bitmap's font, then blurred. Each mask byte
+// every side: reused as it is when it is an 8-bit bitmap of that size (so a repaint does not blur again),
+// else (made when nullptr) filled white, the text drawn black in Bitmap's font, then blurred. Each mask byte
 // m below 255 pulls its Bitmap pixel toward Colour: channel k + (c - k) x m div 255, alpha
 // a + (255 - m) x (255 - a) div 255.
 void DrawTextGlow(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, const vcl::TRect& Rect,
@@ -68,14 +69,16 @@ void DrawTextGlow(vcl::TBitmap* Bitmap, const vcl::AnsiString& Text, const vcl::
                   uint32_t Format);
 
 // A Gaussian cut where the weight dropped from both ends reaches A / (2 x B): taps Taps[100 - HalfWidth
-// .. 100 + HalfWidth], summing to 1.
+// .. 100 + HalfWidth], summing to 1, and the same as 16.16 fixed-point Weights summing to exactly 1 (the
+// rounding's remainder on the centre tap), so that a flat line keeps its value through the blur.
 struct TacGaussKernel {
     std::array<float, 201> Taps{};
+    std::array<int32_t, 201> Weights{};
     int32_t HalfWidth = 0;
 };
 void BuildGaussKernel(TacGaussKernel& Kernel, double A, double B, double Sigma);
-// Line[0], Line[Step], ... Line[Last x Step] convolved with the kernel (the end pixels repeat), each sum
-// truncated and limited to 0..255, through Buffer (Last + 1 bytes).
+// Line[0], Line[Step], ... Line[Last x Step] convolved with the kernel's Weights (the end pixels repeat),
+// each sum truncated and limited to 0..255, through Buffer (Last + 1 bytes).
 void BlurLine8(uint8_t* Line, int32_t Step, int32_t Last, const TacGaussKernel& Kernel, uint8_t* Buffer);
 // Rows then columns of a pf8bit bitmap; a radius below 1, or any other bitmap, leaves it unchanged.
 void GaussBlur8(vcl::TBitmap* Mask, int32_t Radius);
@@ -95,8 +98,10 @@ void DrawGlyphWithEffects(vcl::TBitmap* Glyph, vcl::TBitmap* Dest, const vcl::TR
 // exchanges 0 and 1. Alignment: 0 left, 1 right, 2 centre (across the layout axis only for 0 and 1).
 // Margin -1 is automatic: with Spacing below 0 margins and spacing share the free room in thirds;
 // otherwise 2, except that centre alignment centres glyph, spacing and text, an odd pixel left over going
-// to the right (as the vertical layouts leave it at the bottom). TextRect and GlyphPos are in ClientRect's
-// coordinates.
+// to the right (as the vertical layouts leave it at the bottom). A given Margin with Spacing below 0:
+// the spacing takes half the room left. Left-aligned text after the glyph ends at most Margin before the
+// client's right edge. Spacing is 0 when the glyph or the text has no width. TextRect and GlyphPos come
+// in the coordinates ClientRect is given in.
 void LayoutGlyphAndText(const vcl::TRect& ClientRect, vcl::TPoint GlyphSize, vcl::TPoint TextSize,
                         uint32_t Flags, vcl::TRect& TextRect, vcl::TPoint& GlyphPos, int32_t Spacing,
                         int32_t Margin, int32_t Alignment, int32_t Layout);
@@ -133,6 +138,8 @@ public:
     void ShowGlowAt(const vcl::TRect& Rect, const vcl::TRect& ClipRect, HWND TopWindow);
 
 private:
+    // HostForm, hidden, of that size, with the layered styles; its window.
+    HWND MakeHostForm(bool StayOnTop, int32_t Width, int32_t Height);
     void HostWndProc(vcl::TMessage& Message);
 };
 

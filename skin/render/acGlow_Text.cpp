@@ -1,6 +1,7 @@
 // Captions, the glow behind them, glyphs and their layout.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "skin/core/sCommonData.h"
@@ -311,22 +312,33 @@ void BuildGaussKernel(TacGaussKernel& Kernel, double A, double B, double Sigma) 
     for (int i = 100 - j; i <= 100 + j; ++i)
         w[size_t(i)] /= kept;
     Kernel.HalfWidth = j;
+    // Truncating float sums turned a white mask 254 (the taps' sum falls a hair short of 1): whole
+    // fixed-point weights keep flat areas exact.
+    std::array<int32_t, 201>& fixed = Kernel.Weights;
+    fixed.fill(0);
+    int32_t rest = 65536;
+    for (int t = 1; t <= j; ++t) {
+        fixed[size_t(100 + t)] = fixed[size_t(100 - t)] =
+            int32_t(vcl::Round(double(w[size_t(100 + t)]) * 65536));
+        rest -= 2 * fixed[size_t(100 + t)];
+    }
+    fixed[100] = rest;
 }
 
 void BlurLine8(uint8_t* Line, int32_t Step, int32_t Last, const TacGaussKernel& Kernel, uint8_t* Buffer) {
     const int32_t j = Kernel.HalfWidth;
-    const float* w = Kernel.Taps.data() + 100;
+    const int32_t* w = Kernel.Weights.data() + 100;
     for (int32_t i = 0; i <= Last; ++i) {
-        float sum = 0;
+        int32_t sum = 0; // at most 255 x 65536
         if (i - j >= 0 && i + j <= Last) {
             const uint8_t* p = Line + ptrdiff_t(i + j) * Step; // Line[i - t] for t = -J first
             for (int32_t t = -j; t <= j; ++t, p -= Step)
-                sum += w[t] * float(*p);
+                sum += w[t] * *p;
         } else {
             for (int32_t t = -j; t <= j; ++t)
-                sum += w[t] * float(Line[ptrdiff_t(std::clamp(i - t, 0, Last)) * Step]);
+                sum += w[t] * Line[ptrdiff_t(std::clamp(i - t, 0, Last)) * Step];
         }
-        Buffer[i] = uint8_t(std::clamp(int32_t(sum), 0, 255));
+        Buffer[i] = uint8_t(std::clamp(sum >> 16, 0, 255));
     }
     for (int32_t i = 0; i <= Last; ++i)
         Line[ptrdiff_t(i) * Step] = Buffer[i];
@@ -365,6 +377,13 @@ int32_t GlyphFrame(int32_t State, int32_t FrameIndex, int32_t FrameCount, bool E
     return FourBit ? 0 : std::min(1, FrameCount - 1);
 }
 
+// The pixel's bytes as one value 0xAARRGGBB, the form the keyed blend compares.
+uint32_t PixelAt(const TacFast32& Surface, int32_t X, int32_t Y) {
+    uint32_t v;
+    std::memcpy(&v, Surface.PixelAddress(X, Y), 4);
+    return v;
+}
+
 TColor AsColour(uint32_t Pixel) {
     return TColor(SwapRedBlue(Pixel) & 0xFFFFFFu);
 }
@@ -373,7 +392,7 @@ void DrawSingleGlyph(TBitmap* Copy, TBitmap* Dest, TPoint At, int32_t BlendPerce
                      TsDisabledGlyphKind DisabledKind, bool Enabled) {
     const TacFast32 c = SurfaceOf(Copy);
     const TRect whole(0, 0, c.Width - 1, c.Height - 1);
-    const auto key = [&c] { return c.ReadPixel(0, c.Height - 1); };
+    const auto key = [&c] { return PixelAt(c, 0, c.Height - 1); };
     if (Enabled) {
         if (State != 0 || BlendPercent < 1)
             DrawMaskColored(Dest, Copy, At.x, TColor(SwapRedBlue(key())), At.y);
@@ -413,13 +432,13 @@ void DrawGlyphWithEffects(TBitmap* Glyph, TBitmap* Dest, const TRect& Rect, int3
         return;
     const int32_t frame = GlyphFrame(State, FrameIndex, frames, Enabled, Glyph->PixelFormat() == vcl::pf4bit);
     const TRect source(frame * fw, 0, frame * fw + fw - 1, gh - 1);
-    const uint32_t glyphKey = c.ReadPixel(0, gh - 1);
+    const uint32_t glyphKey = PixelAt(c, 0, gh - 1);
     if (!Enabled && State == 0 && BlendPercent > 0) {
         // Keyed on the glyph's own transparent colour, as every other path is.
         BlendBitmapKeyed(Dest, at.x, at.y, glyphKey, BlendPercent / 100.0, source, copy.get());
         return;
     }
-    const uint32_t key = Enabled ? c.ReadPixel(frame * fw, gh - 1) : glyphKey;
+    const uint32_t key = Enabled ? PixelAt(c, frame * fw, gh - 1) : glyphKey;
     CopyExceptKeyColor(Dest, copy.get(), at.x, EmptyBgCacheInfo, AsColour(key), source, at.y);
 }
 
@@ -464,7 +483,8 @@ void LayoutGlyphAndText(const TRect& ClientRect, TPoint GlyphSize, TPoint TextSi
         if (Alignment == 0) {
             glyph.x = Margin;
             text.x = Margin + gw + Spacing;
-            textWidth = std::min(tw, int32_t(ClientRect.right) - Margin - text.x);
+            // Within the client width: text.x counts from the client's left edge.
+            textWidth = std::min(tw, W - Margin - text.x);
         } else if (Alignment == 1) {
             text.x = W - Margin - tw;
             glyph.x = text.x - Spacing - gw;

@@ -51,9 +51,12 @@ std::unique_ptr<skin::TsSkinManager> GlowSkin() {
     return manager;
 }
 
-class GlowWindow : public ::testing::Test {
+class GlowWindow : public platform::testing::PlatformTest {
 protected:
     void SetUp() override {
+        // An application left by tests before would own windows the start below takes away.
+        vcl::DoneApplication();
+        PlatformTest::SetUp();
         manager = GlowSkin();
         ASSERT_GE(manager->FindOwnMaskIndex("GLOWBTN", "GLOW0"), 0);
         form = std::make_unique<vcl::TForm>(nullptr, 0);
@@ -71,7 +74,9 @@ protected:
     void TearDown() override {
         skin::ClearGlowEffects(true);
         form.reset();
-        platform::testing::RunUntilIdle();
+        manager.reset();
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
     }
     // The panel's rectangle on the screen.
     TRect PanelRect() const {
