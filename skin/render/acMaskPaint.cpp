@@ -2,12 +2,15 @@
 #include "skin/render/acMaskPaint.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/render/acBackground.h"
+#include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
 #include "skin/render/acSurface32_Kernels.h"
@@ -31,6 +34,11 @@ TRect Intersect(const TRect& A, const TRect& B) {
     TRect r(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
             std::min(A.bottom, B.bottom));
     return Empty(r) ? TRect() : r;
+}
+
+bool Inside(const TRect& Inner, const TRect& Outer) {
+    return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+           Inner.bottom <= Outer.bottom;
 }
 
 TRect Bounds(const TacFast32& F) {
@@ -89,6 +97,24 @@ void FillPixels(const TacFast32& F, TRect Rect, uint32_t Value) {
     Rect = Intersect(Rect, Bounds(F));
     for (int32_t y = Rect.top; y < Rect.bottom; ++y)
         kernels::Fill32(F.PixelAddress(Rect.left, y), Value, size_t(Rect.Width()));
+}
+
+// What PaintMaskOver writes into a key pixel, for a row starting at destination column X.
+maskrows::KeyPixels OverKeys(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t X) {
+    const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
+    maskrows::KeyPixels keys;
+    keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    keys.kind = BgInfo.Ready ? (keyFill ? maskrows::KeyPixels::Parent : maskrows::KeyPixels::FillRgb)
+                             : (keyFill ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill);
+    keys.parentX = int64_t(X) + BgInfo.X;
+    keys.parentWidth = Parent.Width;
+    return keys;
+}
+
+// The parent's row behind destination row Y; nullptr outside the parent.
+const uint8_t* ParentRow(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t Y) {
+    const int64_t py = int64_t(Y) + BgInfo.Y;
+    return Parent.Width > 0 && py >= 0 && py < Parent.Height ? Parent.PixelAddress(0, int32_t(py)) : nullptr;
 }
 
 } // namespace
@@ -259,7 +285,8 @@ public:
     NinePainter(TBitmap* Dest, const NineSource& Src, const TsMaskData& Mask, const TBgCacheInfo& BgInfo,
                 bool CornerMode)
         : dest_(Dest), d_(SurfaceOf(Dest)), s_(SurfaceOf(Src.image)), src_(Src), mask_(Mask), bg_(BgInfo),
-          cornerMode_(CornerMode) {}
+          cornerMode_(CornerMode), aliased_(d_.Start == s_.Start),
+          parent_(cornerMode_ && bg_.Ready && bg_.Bitmap ? SurfaceOf(bg_.Bitmap) : TacFast32()) {}
 
     bool Ready() const { return d_.Width > 0 && s_.Width > 0; }
 
@@ -272,8 +299,33 @@ public:
             CopyThroughOpacity(d_, s_, b, src_.fh, cornerMode_, bg_);
             return;
         }
-        DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
-                       TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+        const bool fromParent = cornerMode_ && bg_.Ready;
+        const TacFast32& parent = parent_;
+        if (fromParent && bg_.Bitmap && parent.Width == 0) {
+            // A parent of another pixel format is read through its canvas.
+            DrawAlphaGlyph(dest_, src_.image, b.dx, cornerMode_, bg_, vcl::TColor(KeyRgb),
+                           TRect(b.sx, b.sy, b.sx + b.w - 1, b.sy + b.h - 1), b.dy);
+            return;
+        }
+        maskrows::KeyPixels keys;
+        if (fromParent)
+            keys.kind =
+                src_.image == bg_.Bitmap ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::ParentOpaque;
+        else
+            keys.kind = bg_.Ready ? maskrows::KeyPixels::Leave : maskrows::KeyPixels::Fill;
+        keys.fill = ReverseColorBytes(uint32_t(bg_.FillColor));
+        keys.parentX = int64_t(b.dx) + bg_.X;
+        keys.parentWidth = parent.Width;
+        const bool overlap = aliased_ || (parent.Width > 0 && parent.Start == d_.Start);
+        auto row = overlap ? &maskrows::CornerRowScalar : &maskrows::CornerRow;
+        for (int32_t y = 0; y < b.h; ++y) {
+            const int64_t py = int64_t(b.dy) + y + bg_.Y;
+            keys.parentRow = parent.Width > 0 && py >= 0 && py < parent.Height
+                                 ? parent.PixelAddress(0, int32_t(py))
+                                 : nullptr;
+            row(d_.PixelAddress(b.dx, b.dy + y), s_.PixelAddress(b.sx, b.sy + y), b.w,
+                fromParent ? 0xFF000000u : 0u, keys);
+        }
     }
 
     // A plain copy of an edge or centre piece.
@@ -293,6 +345,13 @@ public:
     void Tiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
         if (W <= 0 || H <= 0)
             return;
+        if (!aliased_ && Inside(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect)) {
+            if (mask_.MaskType == 0)
+                CopyTiled(Strip, Sx, Sy, W, H);
+            else
+                MixTiled(Strip, Sx, Sy, W, H);
+            return;
+        }
         for (int32_t y = Strip.top; y < Strip.bottom; y += H)
             for (int32_t x = Strip.left; x < Strip.right; x += W)
                 Plain(x, y, Sx, Sy, std::min(W, Strip.right - x), std::min(H, Strip.bottom - y));
@@ -307,12 +366,52 @@ public:
     }
 
 private:
+    // Tiled for whole pieces copied as they are: every pixel of Strip (cut to the bitmap) takes the piece's
+    // pixel at its offset from Strip's corner modulo the piece size, row by row with no cutting per piece.
+    void CopyTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        const TRect area = Intersect(Strip, Bounds(d_));
+        if (Empty(area))
+            return;
+        const int32_t first = (area.left - Strip.left) % W;
+        for (int32_t y = area.top; y < area.bottom; ++y) {
+            uint8_t* drow = d_.PixelAddress(area.left, y);
+            maskrows::LayTiled(drow, s_.PixelAddress(Sx, Sy + (y - Strip.top) % H), W, first, area.Width());
+        }
+    }
+
+    // Tiled for whole pieces through their opacity row: the piece's rows and opacity rows laid out tiled
+    // once across the strip, then each row of the strip mixed with the pair for its piece row in one pass.
+    void MixTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
+        const TRect area = Intersect(Strip, Bounds(d_));
+        if (Empty(area))
+            return;
+        const int32_t n = area.Width(), rows = std::min(H, area.Height());
+        const int32_t first = (area.left - Strip.left) % W;
+        const size_t rowBytes = size_t(n) * 4;
+        // Kept between calls: a control repaints its border often, at the same size.
+        thread_local std::vector<uint8_t> scratch;
+        if (scratch.size() < 2 * size_t(rows) * rowBytes)
+            scratch.resize(2 * size_t(rows) * rowBytes);
+        uint8_t* image = scratch.data();
+        uint8_t* opacity = image + size_t(rows) * rowBytes;
+        for (int32_t j = 0; j < rows; ++j) {
+            const int32_t k = (area.top + j - Strip.top) % H;
+            maskrows::LayTiled(image + j * rowBytes, s_.PixelAddress(Sx, Sy + k), W, first, n);
+            maskrows::LayTiled(opacity + j * rowBytes, s_.PixelAddress(Sx, Sy + k + src_.fh), W, first, n);
+        }
+        for (int32_t y = area.top, j = 0; y < area.bottom; ++y, j = j + 1 == rows ? 0 : j + 1)
+            maskrows::MaskMixWide(d_.PixelAddress(area.left, y), image + j * rowBytes, opacity + j * rowBytes,
+                                  n, true);
+    }
+
     TBitmap* dest_;
     TacFast32 d_, s_;
     const NineSource& src_;
     const TsMaskData& mask_;
     const TBgCacheInfo& bg_;
     bool cornerMode_;
+    bool aliased_;     // painting into the mask's own image
+    TacFast32 parent_; // the parent's pixels when corners take them
 };
 
 void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
@@ -465,29 +564,60 @@ void PaintMaskOver(const TRect& DestRect, const TRect& SourceRect, TBitmap* Bitm
     if (!CutBlock(b, Bounds(d), MaskImageRect(Mask)))
         return;
     const int32_t fh = MaskFrameHeight(Mask);
-    const bool keyFill = BgInfo.FillColor == int32_t(KeyRgb);
-    const uint32_t fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
     const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
-    for (int32_t y = 0; y < b.h; ++y)
-        for (int32_t x = 0; x < b.w; ++x) {
-            const uint8_t* ip = s.PixelAddress(b.sx + x, b.sy + y);
-            uint8_t* dp = d.PixelAddress(b.dx + x, b.dy + y);
-            if (Load(ip) != KeyPixel) {
-                const uint8_t* mp = s.PixelAddress(b.sx + x, b.sy + y + fh);
-                for (int c = 0; c < 3; ++c)
-                    dp[c] = MixThrough(dp[c], ip[c], mp[c]);
-                continue;
-            }
-            uint32_t p;
-            if (BgInfo.Ready && keyFill) {
-                if (ParentPixel(BgInfo, parent, b.dx + x, b.dy + y, p))
-                    Store(dp, p);
-            } else if (BgInfo.Ready) {
-                Store(dp, (Load(dp) & 0xFF000000u) | (fill & 0xFFFFFFu));
-            } else if (!keyFill) {
-                Store(dp, fill);
-            }
+    maskrows::KeyPixels keys = OverKeys(BgInfo, parent, b.dx);
+    const bool overlap = d.Start == s.Start || (parent.Width > 0 && parent.Start == d.Start);
+    auto row = overlap ? &maskrows::MaskOverRowScalar : &maskrows::MaskOverRow;
+    for (int32_t y = 0; y < b.h; ++y) {
+        keys.parentRow = ParentRow(BgInfo, parent, b.dy + y);
+        row(d.PixelAddress(b.dx, b.dy + y), s.PixelAddress(b.sx, b.sy + y),
+            s.PixelAddress(b.sx, b.sy + y + fh), b.w, keys);
+    }
+}
+
+bool PaintMaskOverTiled(TBitmap* Bitmap, const TRect& Area, const TBgCacheInfo& BgInfo,
+                        const TsMaskData& Mask) {
+    const TacFast32 d = SurfaceOf(Bitmap), s = SurfaceOf(MaskImage(Mask));
+    const int32_t pw = MaskFrameWidth(Mask), ph = MaskFrameHeight(Mask);
+    const TacFast32 parent = BgInfo.Ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
+    if (Mask.MaskType <= 0 || d.Width == 0 || s.Width == 0 || pw <= 0 || ph <= 0 || d.Start == s.Start ||
+        (parent.Width > 0 && parent.Start == d.Start) ||
+        !Inside(TRect(Mask.R.left, Mask.R.top, Mask.R.left + pw, Mask.R.top + ph), MaskImageRect(Mask)))
+        return false;
+    const TRect area = Intersect(Area, Bounds(d));
+    if (Empty(area))
+        return true;
+    const int32_t n = area.Width(), rows = std::min(ph, area.Height());
+    const size_t rowBytes = size_t(n) * 4;
+    thread_local std::vector<uint8_t> scratch; // kept between calls, as in NinePainter::MixTiled
+    if (scratch.size() < 2 * size_t(rows) * rowBytes)
+        scratch.resize(2 * size_t(rows) * rowBytes);
+    uint8_t* image = scratch.data();
+    uint8_t* opacity = image + size_t(rows) * rowBytes;
+    const int32_t first = (area.left - Area.left) % pw;
+    // A piece row without the key needs no pass for key pixels.
+    thread_local std::vector<uint8_t> keyed;
+    keyed.assign(size_t(rows), 0);
+    for (int32_t j = 0; j < rows; ++j) {
+        const int32_t k = (area.top + j - Area.top) % ph;
+        const uint8_t* pieceRow = s.PixelAddress(Mask.R.left, Mask.R.top + k);
+        for (int32_t x = 0; x < pw && !keyed[size_t(j)]; ++x)
+            keyed[size_t(j)] = Load(pieceRow + 4 * x) == KeyPixel;
+        maskrows::LayTiled(image + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k), pw, first, n);
+        maskrows::LayTiled(opacity + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k + ph), pw,
+                           first, n);
+    }
+    maskrows::KeyPixels keys = OverKeys(BgInfo, parent, area.left);
+    for (int32_t y = area.top, j = 0; y < area.bottom; ++y, j = j + 1 == rows ? 0 : j + 1) {
+        uint8_t* drow = d.PixelAddress(area.left, y);
+        if (!keyed[size_t(j)]) {
+            maskrows::MaskMixWide(drow, image + j * rowBytes, opacity + j * rowBytes, n, true);
+            continue;
         }
+        keys.parentRow = ParentRow(BgInfo, parent, y);
+        maskrows::MaskOverRow(drow, image + j * rowBytes, opacity + j * rowBytes, n, keys);
+    }
+    return true;
 }
 
 } // namespace skin

@@ -3,11 +3,13 @@
 #include "skin/render/acMaskTiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/render/acBackground.h"
 #include "skin/render/acMaskPaint.h"
+#include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acSurface32.h"
 
 namespace skin {
@@ -52,10 +54,68 @@ private:
     int saved_;
 };
 
+// The rows of Dest's bitmap when Area of it can be written in memory with the same result as through the
+// DC: a memory DC on a 32-bit DIB section, no mapping and no origins, a clip that is one rectangle holding
+// all of Area. Returns nullptr otherwise; Stride is the distance from a row to the one below it.
+uint8_t* DirectRows(HDC Dest, const TRect& Area, intptr_t& Stride) {
+    if (GetObjectType(Dest) != OBJ_MEMDC || GetMapMode(Dest) != MM_TEXT)
+        return nullptr;
+    POINT viewport{}, window{};
+    if (!GetViewportOrgEx(Dest, &viewport) || !GetWindowOrgEx(Dest, &window) || viewport.x || viewport.y ||
+        window.x || window.y)
+        return nullptr;
+    DIBSECTION ds{};
+    auto* bitmap = static_cast<HBITMAP>(GetCurrentObject(Dest, OBJ_BITMAP));
+    if (!bitmap || GetObject(bitmap, sizeof(ds), &ds) != int(sizeof(DIBSECTION)) ||
+        ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits)
+        return nullptr;
+    RECT box{};
+    if (GetClipBox(Dest, &box) != SIMPLEREGION || box.left > Area.left || box.top > Area.top ||
+        box.right < Area.right || box.bottom < Area.bottom || Area.left < 0 || Area.top < 0 ||
+        Area.right > ds.dsBm.bmWidth || Area.bottom > ds.dsBm.bmHeight)
+        return nullptr;
+    auto* bits = static_cast<uint8_t*>(ds.dsBm.bmBits);
+    const intptr_t width = ds.dsBm.bmWidthBytes;
+    if (ds.dsBmih.biHeight < 0) {
+        Stride = width;
+        return bits;
+    }
+    Stride = -width;
+    return bits + intptr_t(ds.dsBm.bmHeight - 1) * width;
+}
+
+// Every pixel of Area takes Piece's pixel at its offset from Area's corner modulo the piece size: the
+// piece once through the DC, then in memory the first band of rows doubled across and every later row
+// copied from the one a piece height above, which costs about a copy of the area. False when Dest is not
+// plain memory (DirectRows).
+bool TileInMemory(HDC Dest, HDC Src, const TRect& Piece, const TRect& Area) {
+    intptr_t stride = 0;
+    uint8_t* row0 = DirectRows(Dest, Area, stride);
+    if (!row0)
+        return false;
+    const int32_t w = Area.Width(), h = Area.Height(), ph = Piece.Height();
+    const int32_t bandH = std::min(ph, h), pieceW = std::min(Piece.Width(), w);
+    BitBlt(Dest, Area.left, Area.top, pieceW, bandH, Src, Piece.left, Piece.top, SRCCOPY);
+    auto row = [&](int32_t y) { return row0 + intptr_t(Area.top + y) * stride + intptr_t(Area.left) * 4; };
+    for (int32_t y = 0; y < bandH; ++y) {
+        uint8_t* r = row(y);
+        for (int32_t done = pieceW; done < w;) {
+            const int32_t n = std::min(done, w - done);
+            std::memcpy(r + 4 * intptr_t(done), r, size_t(n) * 4);
+            done += n;
+        }
+    }
+    for (int32_t y = bandH; y < h; ++y)
+        std::memcpy(row(y), row(y - ph), size_t(w) * 4);
+    return true;
+}
+
 // Whole copies of Piece from (L, T): columns while x < R - piece width, each with rows while y < B - piece
 // height and a last row cut at B when FinalRow is set; then the last column cut at R.
 void TileArea(HDC Dest, HDC Src, const TRect& Piece, const TRect& Area, bool FinalRow) {
     const int32_t pw = Piece.Width(), ph = Piece.Height();
+    if (FinalRow && pw > 0 && ph > 0 && !Empty(Area) && Dest != Src && TileInMemory(Dest, Src, Piece, Area))
+        return;
     auto column = [&](int32_t x, int32_t w) {
         int32_t y = Area.top;
         for (; y < Area.bottom - ph; y += ph)
@@ -238,6 +298,10 @@ void DrawMaskPieceToBitmap(TBitmap* Bitmap, TRect& Rect, const TBgCacheInfo& BgI
         return y;
     };
     const bool tiled = Mode == 0;
+    if (tiled && PaintMaskOverTiled(Bitmap, area, BgInfo, Mask)) {
+        Rect.left = -1;
+        return;
+    }
     int32_t x = area.left, rowsEnd = area.top;
     for (; x < area.right - pw; x += pw)
         rowsEnd = column(x, pw, tiled);
