@@ -10,6 +10,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/render/acBackground.h"
+#include "skin/render/acGlow.h"
 #include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
 #include "skin/render/acSurface32.h"
@@ -720,8 +721,13 @@ void DrawTextCopy(TBitmap* Bitmap, const vcl::AnsiString& Text, TRect Rect, uint
     const HDC dc = canvas->Handle();
     SetTextColor(dc, 0);
     SetBkMode(dc, TRANSPARENT);
-    RECT r{0, 0, w, h};
-    DrawTextA(dc, Text.c_str(), DirectDraw ? -1 : int(Text.size()), &r, Format);
+    if (DirectDraw) {
+        RECT r{0, 0, w, h};
+        DrawTextA(dc, Text.c_str(), -1, &r, Format);
+    } else {
+        TRect r(0, 0, w, h);
+        DrawTextStr(dc, Text, r, Format);
+    }
     const uint32_t c = ReverseColorBytes(Colour);
     // A negative origin skips the leading rows and columns.
     const int32_t x0 = std::max(0, -int32_t(Rect.left)), y0 = std::max(0, -int32_t(Rect.top));
