@@ -6,7 +6,7 @@
 # ratios.
 #
 #   bench/gdi/startup.sh <program> <reference window> [pairs]
-#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/gdi/startup.sh build/bench/app/Ferrinax2 \
+#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/gdi/startup.sh build/bench/bin/Ferrinax2 \
 #       build/bench/bench/gdi/bench_sdl_window 21
 set -euo pipefail
 program=$(realpath "$1")
@@ -17,6 +17,17 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$(dirname "$program")" "$work/app"
 echo "quit 0" > "$work/quit.txt"
 copy="$work/app/$(basename "$program")"
+
+# One run first, not measured: the program's first run in a folder registers itself, and a program
+# missing its files (build the `program_files` target too) would show an error box instead of its main
+# window. The top window then must not be a dialog box.
+printf 'dump "%s"\nquit 0\n' "$work/tree.txt" > "$work/check.txt"
+(cd "$work/app" && PLATFORM_DISPLAY=sdl PLATFORM_AUTOMATION="$work/check.txt" "$copy" > /dev/null 2>&1)
+if head -1 "$work/tree.txt" | grep -q '^window "#32770"'; then
+    echo "the program starts with a dialog box instead of its main window:" >&2
+    grep -A3 '^window "#32770"' "$work/tree.txt" >&2
+    exit 1
+fi
 
 # Wall and CPU seconds of one run: "wall cpu" (CPU: user + system of the process and what it waited
 # for, as the shell's `times` gives them for its children).

@@ -23,7 +23,8 @@ public:
     // drawing, and blocks in WaitForInput instead of its own wait.
     virtual bool Presents() const { return false; }
     // Shows the composed screen (top-down BGRA, `width` x `height`); `damage` is what changed since the
-    // last call (screen coordinates).
+    // last call (screen coordinates). Only the damaged part is composed anew: the rest of `pixels` is as
+    // earlier calls composed it.
     virtual void Present(const uint32_t* pixels, int width, int height, const RECT& damage) = 0;
     // Delivers pending input through platform::user::Inject*; true when something arrived.
     virtual bool PollInput() = 0;

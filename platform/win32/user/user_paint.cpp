@@ -6,28 +6,73 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::user {
 namespace {
 
+// Pixels of the screen's size, cleared, in huge pages where the system offers them and with all their
+// pages mapped in one call: the whole screen is painted at once anyway, and on some systems (virtual
+// machines above all) taking its pages one fault at a time costs more than painting it.
+class PixelBlock {
+public:
+    explicit PixelBlock(size_t bytes) : bytes_(bytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        // Both are hints: an older system maps small pages as they are touched.
+        madvise(p, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+        data_ = static_cast<uint8_t*>(p);
+    }
+    ~PixelBlock() {
+        munmap(data_, bytes_);
+    }
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+    uint8_t* data() const {
+        return data_;
+    }
+
+private:
+    size_t bytes_;
+    uint8_t* data_ = nullptr;
+};
+
 struct Screen {
     gdi::Surface surface;
-    std::vector<uint8_t> pixels;
+    std::unique_ptr<PixelBlock> pixels;
+    // What the presents showed, composed; kept so that a present composes only what changed.
+    std::unique_ptr<PixelBlock> frame;
     RECT damage = {0, 0, 0, 0};
     bool layeredPresent = true;
 };
+
+uint32_t* Frame(const Screen& s) {
+    return reinterpret_cast<uint32_t*>(s.frame->data());
+}
 
 Screen& S() {
     static Screen s;
     if (!s.surface.bits) {
         int w, h;
         ScreenSize(w, h);
-        s.pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+        s.pixels = std::make_unique<PixelBlock>(static_cast<size_t>(w) * h * 4);
         s.surface.width = w;
         s.surface.height = h;
         s.surface.stride = w * 4;
-        s.surface.bits = s.pixels.data();
+        s.surface.bits = s.pixels->data();
         s.surface.damaged = [](const RECT& r) {
             RECT& d = S().damage;
             UnionRect(&d, &d, &r);
@@ -284,6 +329,14 @@ gdi::Surface* LayeredSurfaceFor(Window* w) {
     int ch = std::max<int>(0, w->rcWindow.bottom - w->rcWindow.top);
     if (!l.surface) {
         l.surface = std::make_unique<gdi::Surface>();
+        // What the window paints shows on the screen where the window lies. The surface lives and dies
+        // with the window.
+        l.surface->damaged = [w](const RECT& r) {
+            POINT o = WindowOrigin(w);
+            RECT onScreen = r;
+            OffsetRect(&onScreen, o.x, o.y);
+            DamageScreen(onScreen);
+        };
     }
     if (l.surface->width != cw || l.surface->height != ch || !l.surface->bits) {
         l.pixels.assign(static_cast<size_t>(std::max(cw, 1)) * std::max(ch, 1) * 4, 0);
@@ -404,7 +457,8 @@ void ResetScreen() {
     }
     LiveDCs().clear();
     Screen& s = S();
-    std::fill(s.pixels.begin(), s.pixels.end(), 0);
+    std::memset(s.surface.bits, 0, static_cast<size_t>(s.surface.stride) * s.surface.height);
+    s.frame.reset();
     s.layeredPresent = true;
     s.damage = {0, 0, 0, 0};
 }
@@ -419,18 +473,6 @@ void PresentNow() {
     if (DisplayBackend().Presents()) {
         PresentIfDamaged();
     }
-}
-
-void PresentIfDamaged() {
-    Screen& s = S();
-    if (IsRectEmpty(&s.damage)) {
-        return;
-    }
-    RECT d = s.damage;
-    s.damage = {0, 0, 0, 0};
-    int w, h;
-    std::vector<uint32_t> px = ComposeScreen(w, h);
-    DisplayBackend().Present(px.data(), w, h, d);
 }
 
 namespace {
@@ -530,10 +572,10 @@ struct Plate {
     gdi::Region area;
 };
 
-Plate PlateOf(const Window* w, gdi::Region area) {
+// Makes `p` a copy of the window's look, reusing its pixel buffer.
+void CopyPlate(const Window* w, gdi::Region area, Plate& p) {
     const LayeredState& l = w->layered;
     const gdi::Surface& src = *l.surface;
-    Plate p;
     p.image = l.imageSet;
     p.key = l.key;
     p.alpha = l.alpha;
@@ -546,18 +588,25 @@ Plate PlateOf(const Window* w, gdi::Region area) {
                     src.bits + static_cast<size_t>(y) * src.stride, static_cast<size_t>(src.width) * 4);
     }
     p.area = area.Intersect(gdi::Region(p.own));
-    return p;
 }
 
-// The layered windows to compose, bottom first. Each is clipped by the ordinary top-level windows above
-// it, so that what the screen shows agrees with hit testing, which follows the z-order.
-std::vector<Plate> LayeredPlates(int width, int height) {
-    std::vector<Plate> plates;
+// The plates the last composition on the user-interface thread used, top first; guarded by the screen
+// lock.
+std::vector<Plate>& Published() {
+    static std::vector<Plate> plates;
+    return plates;
+}
+
+// Publishes the layered windows to compose, top first. Each is clipped by the ordinary top-level
+// windows above it, so that what the screen shows agrees with hit testing, which follows the z-order.
+void PublishPlates(int width, int height) {
+    std::vector<Plate>& plates = Published();
     auto shown = [](const Window* w) {
         return (w->style & WS_VISIBLE) && IsLayeredShown(w) && w->layered.surface;
     };
     const auto& order = Desktop()->children; // top first
     size_t left = static_cast<size_t>(std::count_if(order.begin(), order.end(), shown));
+    size_t used = 0;
     const gdi::Region screen(RECT{0, 0, width, height});
     gdi::Region above;
     for (auto it = order.begin(); it != order.end() && left > 0; ++it) {
@@ -569,20 +618,16 @@ std::vector<Plate> LayeredPlates(int width, int height) {
             --left;
             gdi::Region area = WindowShape(w).Intersect(screen).Subtract(above);
             if (!area.Empty()) {
-                plates.push_back(PlateOf(w, std::move(area)));
+                if (used == plates.size()) {
+                    plates.emplace_back();
+                }
+                CopyPlate(w, std::move(area), plates[used++]);
             }
         } else if (CoversScreen(w)) {
             above = above.Union(WindowShape(w));
         }
     }
-    std::reverse(plates.begin(), plates.end());
-    return plates;
-}
-
-// The plates the last composition on the user-interface thread used; guarded by the screen lock.
-std::vector<Plate>& Published() {
-    static std::vector<Plate> plates;
-    return plates;
+    plates.resize(used);
 }
 
 // Blends `count` pixels of a layered window over the screen's.
@@ -621,6 +666,23 @@ void BlendSpan(const Plate& l, const uint8_t* src, uint8_t* dst, int count) {
     }
 }
 
+// Copies `count` screen pixels, alpha made opaque.
+void CopyOpaque(const uint8_t* src, uint32_t* dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(i) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(v, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, src + static_cast<size_t>(i) * 4, 4);
+        dst[i] = v | 0xFF000000u;
+    }
+}
+
 // Composes `area` (inside the screen) of the screen surface and the published plates into `out`, a
 // frame of the screen's size; the screen lock is held.
 void ComposeArea(const RECT& area, uint32_t* out) {
@@ -631,15 +693,18 @@ void ComposeArea(const RECT& area, uint32_t* out) {
         return;
     }
     for (int y = area.top; y < area.bottom; ++y) {
-        std::memcpy(&out[static_cast<size_t>(y) * width + area.left],
-                    s.bits + static_cast<size_t>(y) * s.stride + area.left * 4,
-                    static_cast<size_t>(columns) * 4);
+        CopyOpaque(s.bits + static_cast<size_t>(y) * s.stride + area.left * 4,
+                   &out[static_cast<size_t>(y) * width + area.left], columns);
     }
-    const gdi::Region clip(area);
-    for (const Plate& plate : Published()) {
+    const std::vector<Plate>& plates = Published();
+    for (auto it = plates.rbegin(); it != plates.rend(); ++it) {
+        const Plate& plate = *it;
         const int stride = plate.own.right - plate.own.left;
-        const gdi::Region part = plate.area.Intersect(clip);
-        for (const RECT& r : part.Rects()) {
+        for (const RECT& whole : plate.area.Rects()) {
+            RECT r;
+            if (!IntersectRect(&r, &whole, &area)) {
+                continue;
+            }
             for (int y = r.top; y < r.bottom; ++y) {
                 const uint32_t* sp =
                     &plate
@@ -650,26 +715,49 @@ void ComposeArea(const RECT& area, uint32_t* out) {
             }
         }
     }
-    for (int y = area.top; y < area.bottom; ++y) {
-        uint32_t* row = &out[static_cast<size_t>(y) * width];
-        for (int x = area.left; x < area.right; ++x) {
-            row[x] |= 0xFF000000u;
-        }
+}
+
+// Publishes the layered windows as they are now, then composes `area` of the screen into `frame`.
+void ComposeInto(const RECT& area, uint32_t* frame) {
+    std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
+    const gdi::Surface& s = ScreenSurface();
+    PublishPlates(s.width, s.height);
+    RECT screen = {0, 0, s.width, s.height};
+    RECT r;
+    if (IntersectRect(&r, &area, &screen)) {
+        ComposeArea(r, frame);
     }
 }
 
 } // namespace
+
+void PresentIfDamaged() {
+    Screen& s = S();
+    if (IsRectEmpty(&s.damage)) {
+        return;
+    }
+    RECT d = s.damage;
+    s.damage = {0, 0, 0, 0};
+    const int w = s.surface.width;
+    const int h = s.surface.height;
+    if (!s.frame) {
+        s.frame = std::make_unique<PixelBlock>(static_cast<size_t>(w) * h * 4);
+        ComposeInto(RECT{0, 0, w, h}, Frame(s));
+    } else {
+        ComposeInto(d, Frame(s));
+    }
+    DisplayBackend().Present(Frame(s), w, h, d);
+}
+
 } // namespace detail
 
 std::vector<uint32_t> ComposeScreen(int& width, int& height) {
     using namespace detail;
-    std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
     const gdi::Surface& s = ScreenSurface();
     width = s.width;
     height = s.height;
-    Published() = LayeredPlates(width, height);
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
-    ComposeArea(RECT{0, 0, width, height}, out.data());
+    ComposeInto(RECT{0, 0, width, height}, out.data());
     return out;
 }
 
@@ -978,7 +1066,12 @@ int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const R
         std::lock_guard<std::recursive_mutex> lock(gdi::ScreenLock());
         gdi::Surface& s = ScreenSurface();
         if (!dst.Empty() && !IsLayeredShown(TopLevelOf(w))) {
-            std::vector<uint8_t> copy(s.bits, s.bits + static_cast<size_t>(s.stride) * s.height);
+            // Only the rows the moved pixels come from.
+            RECT from = src.Bounds();
+            from.top = std::clamp<LONG>(from.top, 0, s.height);
+            from.bottom = std::clamp<LONG>(from.bottom, from.top, s.height);
+            std::vector<uint8_t> copy(s.bits + static_cast<size_t>(from.top) * s.stride,
+                                      s.bits + static_cast<size_t>(from.bottom) * s.stride);
             for (const RECT& r : dst.Rects()) {
                 for (int y = r.top; y < r.bottom; ++y) {
                     int sy = y - dy;
@@ -991,7 +1084,7 @@ int WINAPI ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const R
                             continue;
                         }
                         std::memcpy(s.bits + static_cast<size_t>(y) * s.stride + x * 4,
-                                    copy.data() + static_cast<size_t>(sy) * s.stride + sx * 4, 4);
+                                    copy.data() + static_cast<size_t>(sy - from.top) * s.stride + sx * 4, 4);
                     }
                 }
                 if (s.damaged) {
