@@ -111,6 +111,9 @@ protected:
     }
     // The kit's compact skin in place of the program's own, under the name FormShow asks for.
     void KitPackAsTheFrog() { skin::testkit::PutTestSkinPack((dir_ / "Arquivos").string(), "TheFrog.asz"); }
+
+    // Outlives the application, whose hooks and witness use it.
+    ThemeProbe probe;
 };
 
 TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
@@ -163,7 +166,6 @@ TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
 
 TEST_F(PrincipalSkin, FreeingTheMainFormTakesBothHooksAway) {
     ASSERT_EQ(InstalledHooks(WH_CBT), 1);
-    ThemeProbe probe;
     const vcl::TWindowHook later(&probe, &ThemeProbe::Hook);
     vcl::Application->HookMainWindow(later);
     EXPECT_EQ(probe.Send(), 0) << "the manager's hook is in front and takes the message";
@@ -180,7 +182,6 @@ TEST_F(PrincipalSkin, SairDoProgramaEndsWithNeitherHook) {
     // The program run again from its start, with the witness made before its forms.
     vcl::DoneApplication();
     app::FPrincipal = nullptr;
-    ThemeProbe probe;
     vcl::New<EndWitness>(vcl::Application, probe);
     vcl::Application->CreateForm(app::FPrincipal);
     vcl::Application->CreateForm(app::Fcheque);
