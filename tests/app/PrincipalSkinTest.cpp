@@ -119,6 +119,7 @@ protected:
 TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
     ASSERT_NE(form->sSkinManager1->SkinInfo(), "N/A") << "the program's own pack loaded at the first show";
     vcl::Application->CreateForm(app::Fcheque);
+    // A window of its own for the spy (a hidden form without one is told by Perform).
     app::Fcheque->HandleNeeded();
     auto* child = vcl::New<SkinnedChild>(form);
     child->SetParent(form->sPanel1);
