@@ -80,6 +80,11 @@ vcl::TRect IntersectRects(const vcl::TRect& A, const vcl::TRect& B) {
                       IntMin(A.bottom, B.bottom));
 }
 
+vcl::TRect CommonRect(const vcl::TRect& A, const vcl::TRect& B) {
+    const vcl::TRect r = IntersectRects(A, B);
+    return r.IsEmpty() ? vcl::TRect() : r;
+}
+
 bool RectOverlaps(const vcl::TRect& A, const vcl::TRect& B) {
     if (B.IsEmpty())
         return false;

@@ -26,6 +26,8 @@ int32_t RectWidth(const vcl::TRect& R, bool Clip = false);
 int32_t RectHeight(const vcl::TRect& R, bool Clip = false);
 // The larger Left and Top with the smaller Right and Bottom; the result may be empty or inverted.
 vcl::TRect IntersectRects(const vcl::TRect& A, const vcl::TRect& B);
+// The part the two have in common; an empty TRect when they do not overlap.
+vcl::TRect CommonRect(const vcl::TRect& A, const vcl::TRect& B);
 // False when B is empty or the two do not overlap; edges that only touch do not overlap.
 bool RectOverlaps(const vcl::TRect& A, const vcl::TRect& B);
 // Both corners of B lie in A, A's edges included.

@@ -50,34 +50,9 @@ TColor AsIs(int32_t Colour) {
     return TColor(Colour);
 }
 
-// A palette of the 256 greys, index i being grey i.
-class GreyPalette {
-public:
-    GreyPalette() {
-        std::vector<uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-        auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
-        lp->palVersion = 0x300;
-        lp->palNumEntries = 256;
-        for (int i = 0; i < 256; ++i)
-            lp->palPalEntry[i] = PALETTEENTRY{BYTE(i), BYTE(i), BYTE(i), 0};
-        handle_ = CreatePalette(lp);
-    }
-    ~GreyPalette() {
-        if (handle_)
-            DeleteObject(handle_);
-    }
-    GreyPalette(const GreyPalette&) = delete;
-    GreyPalette& operator=(const GreyPalette&) = delete;
-    HPALETTE Handle() const { return handle_; }
-
-private:
-    HPALETTE handle_ = nullptr;
-};
-
 // An 8-bit bitmap whose bytes are grey levels (the default 8-bit colour table is no grey ramp), all white.
 void MakeWhiteGreyMask(TBitmap& Mask, int32_t Width, int32_t Height) {
-    GreyPalette grey;
-    Mask.SetPalette(grey.Handle());
+    SetGreyPalette(Mask);
     Mask.SetPixelFormat(vcl::pf8bit);
     Mask.SetSize(Width, Height);
     for (int32_t y = 0; y < Height; ++y)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/core/acUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
@@ -26,16 +27,6 @@ namespace {
 
 constexpr uint32_t KeyPixel = 0x00FF00FFu; // the key with alpha 0, as skin images hold it
 constexpr uint32_t KeyRgb = 0xFF00FFu;
-
-bool Empty(const TRect& R) {
-    return R.right <= R.left || R.bottom <= R.top;
-}
-
-TRect Intersect(const TRect& A, const TRect& B) {
-    TRect r(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
-            std::min(A.bottom, B.bottom));
-    return Empty(r) ? TRect() : r;
-}
 
 bool Inside(const TRect& Inner, const TRect& Outer) {
     return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
@@ -95,7 +86,7 @@ bool ParentPixel(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t X,
 
 // Writes Value (pixel order) into Rect of the surface, cut to it.
 void FillPixels(const TacFast32& F, TRect Rect, uint32_t Value) {
-    Rect = Intersect(Rect, Bounds(F));
+    Rect = CommonRect(Rect, Bounds(F));
     for (int32_t y = Rect.top; y < Rect.bottom; ++y)
         kernels::Fill32(F.PixelAddress(Rect.left, y), Value, size_t(Rect.Width()));
 }
@@ -139,8 +130,8 @@ void FillFrameStrips(TBitmap* Bitmap, const TRect& Rect, int32_t LeftWidth, int3
 
 void ApplyColorToRect(TBitmap* Bitmap, const TRect& Rect, int32_t Percent, vcl::TColor Color) {
     const TacFast32 f = SurfaceOf(Bitmap);
-    const TRect r = Intersect(Rect, Bounds(f));
-    if (Empty(r))
+    const TRect r = CommonRect(Rect, Bounds(f));
+    if (r.IsEmpty())
         return;
     const uint32_t colour = uint32_t(vcl::ColorToRGB(Color));
     const double w = Percent / 100.0;
@@ -161,7 +152,7 @@ uint32_t ExchangeRedBlue(uint32_t Color) {
 
 void SetRectAlpha(TBitmap* Bitmap, const TRect& Rect, uint8_t Alpha, bool SkipKey) {
     const TacFast32 f = SurfaceOf(Bitmap);
-    const TRect r = Intersect(Rect, Bounds(f));
+    const TRect r = CommonRect(Rect, Bounds(f));
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint8_t* p = f.PixelAddress(r.left, y);
         for (int32_t x = r.left; x < r.right; ++x, p += 4)
@@ -221,7 +212,7 @@ void CopyMaskRegion(TBitmap* Dest, TBitmap* Source, TRect DestRect, TPoint Sourc
     const int32_t cols = std::min<int32_t>(DestRect.Width(), s.Width - SourcePoint.x);
     const int32_t rows = std::min<int32_t>(DestRect.Height(), s.Height - SourcePoint.y);
     const TRect area =
-        Intersect(TRect(DestRect.left, DestRect.top, DestRect.left + cols, DestRect.top + rows), Bounds(d));
+        CommonRect(TRect(DestRect.left, DestRect.top, DestRect.left + cols, DestRect.top + rows), Bounds(d));
     for (int32_t y = area.top; y < area.bottom; ++y)
         for (int32_t x = area.left; x < area.right; ++x) {
             const int32_t ox = x - DestRect.left, oy = y - DestRect.top;
@@ -359,8 +350,8 @@ public:
     }
 
     void Stretched(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
-        const TRect src = Intersect(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect);
-        if (Empty(src) || Empty(Strip))
+        const TRect src = CommonRect(TRect(Sx, Sy, Sx + W, Sy + H), src_.imageRect);
+        if (src.IsEmpty() || Strip.IsEmpty())
             return;
         StretchBlt(dest_->Canvas()->Handle(), Strip.left, Strip.top, Strip.Width(), Strip.Height(),
                    src_.image->Canvas()->Handle(), src.left, src.top, src.Width(), src.Height(), SRCCOPY);
@@ -370,8 +361,8 @@ private:
     // Tiled for whole pieces copied as they are: every pixel of Strip (cut to the bitmap) takes the piece's
     // pixel at its offset from Strip's corner modulo the piece size, row by row with no cutting per piece.
     void CopyTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
-        const TRect area = Intersect(Strip, Bounds(d_));
-        if (Empty(area))
+        const TRect area = CommonRect(Strip, Bounds(d_));
+        if (area.IsEmpty())
             return;
         const int32_t first = (area.left - Strip.left) % W;
         for (int32_t y = area.top; y < area.bottom; ++y) {
@@ -383,8 +374,8 @@ private:
     // Tiled for whole pieces through their opacity row: the piece's rows and opacity rows laid out tiled
     // once across the strip, then each row of the strip mixed with the pair for its piece row in one pass.
     void MixTiled(const TRect& Strip, int32_t Sx, int32_t Sy, int32_t W, int32_t H) {
-        const TRect area = Intersect(Strip, Bounds(d_));
-        if (Empty(area))
+        const TRect area = CommonRect(Strip, Bounds(d_));
+        if (area.IsEmpty())
             return;
         const int32_t n = area.Width(), rows = std::min(H, area.Height());
         const int32_t first = (area.left - Strip.left) % W;
@@ -585,8 +576,8 @@ bool PaintMaskOverTiled(TBitmap* Bitmap, const TRect& Area, const TBgCacheInfo& 
         (parent.Width > 0 && parent.Start == d.Start) ||
         !Inside(TRect(Mask.R.left, Mask.R.top, Mask.R.left + pw, Mask.R.top + ph), MaskImageRect(Mask)))
         return false;
-    const TRect area = Intersect(Area, Bounds(d));
-    if (Empty(area))
+    const TRect area = CommonRect(Area, Bounds(d));
+    if (area.IsEmpty())
         return true;
     const int32_t n = area.Width(), rows = std::min(ph, area.Height());
     const size_t rowBytes = size_t(n) * 4;

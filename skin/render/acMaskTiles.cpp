@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "skin/core/acUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/render/acBackground.h"
@@ -23,16 +24,6 @@ constexpr uint32_t KeyRgb = 0xFF00FFu; // the key's low 24 bits, the same in pix
 
 bool IsKey(uint32_t Pixel) {
     return (Pixel & 0xFFFFFFu) == KeyRgb;
-}
-
-bool Empty(const TRect& R) {
-    return R.right <= R.left || R.bottom <= R.top;
-}
-
-TRect Intersect(const TRect& A, const TRect& B) {
-    TRect r(std::max(A.left, B.left), std::max(A.top, B.top), std::min(A.right, B.right),
-            std::min(A.bottom, B.bottom));
-    return Empty(r) ? TRect() : r;
 }
 
 HDC DCOf(TBitmap* Bitmap) {
@@ -114,7 +105,8 @@ bool TileInMemory(HDC Dest, HDC Src, const TRect& Piece, const TRect& Area) {
 // height and a last row cut at B when FinalRow is set; then the last column cut at R.
 void TileArea(HDC Dest, HDC Src, const TRect& Piece, const TRect& Area, bool FinalRow) {
     const int32_t pw = Piece.Width(), ph = Piece.Height();
-    if (FinalRow && pw > 0 && ph > 0 && !Empty(Area) && Dest != Src && TileInMemory(Dest, Src, Piece, Area))
+    if (FinalRow && pw > 0 && ph > 0 && !Area.IsEmpty() && Dest != Src &&
+        TileInMemory(Dest, Src, Piece, Area))
         return;
     auto column = [&](int32_t x, int32_t w) {
         int32_t y = Area.top;
@@ -172,14 +164,14 @@ TRect MaskImageRect(const TsMaskData& Mask, TBitmap* image) {
         r.bottom = r.top + fh;
         bottom -= fh;
     }
-    return Intersect(r, TRect(0, 0, image->Width(), bottom));
+    return CommonRect(r, TRect(0, 0, image->Width(), bottom));
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Textures on a canvas
 
 void TileGraphic(vcl::TCanvas* Canvas, const TRect& Rect, vcl::TGraphic* Graphic) {
-    if (!Canvas || !Graphic || Graphic->Empty() || Empty(Rect))
+    if (!Canvas || !Graphic || Graphic->Empty() || Rect.IsEmpty())
         return;
     const int32_t w = Graphic->Width(), h = Graphic->Height();
     if (w <= 0 || h <= 0)
@@ -196,7 +188,7 @@ void TileGraphic(vcl::TCanvas* Canvas, const TRect& Rect, vcl::TGraphic* Graphic
 
 void DrawMaskPieceOnCanvas(vcl::TCanvas* Canvas, TRect& Rect, vcl::TGraphic* Graphic, int32_t Mode,
                            const TsMaskData& Mask) {
-    if (!Canvas || Empty(Rect))
+    if (!Canvas || Rect.IsEmpty())
         return;
     if (Graphic && !Graphic->Empty() && Graphic->Width() > 0 && Graphic->Height() > 0) {
         TileGraphic(Canvas, Rect, Graphic);
@@ -204,7 +196,7 @@ void DrawMaskPieceOnCanvas(vcl::TCanvas* Canvas, TRect& Rect, vcl::TGraphic* Gra
         return;
     }
     const TRect piece = MaskImageRect(Mask);
-    if (Empty(piece))
+    if (piece.IsEmpty())
         return; // nothing painted: all of Rect is left for the caller's colour
     const int32_t pw = piece.Width(), ph = piece.Height();
     const TRect area = Rect;
@@ -262,7 +254,7 @@ namespace {
 
 // The background behind Strip: the parent's pixels when Ready, else the fill colour.
 void FillFromBackground(TBitmap* Bitmap, const TRect& Strip, const TBgCacheInfo& BgInfo) {
-    if (Empty(Strip))
+    if (Strip.IsEmpty())
         return;
     if (BgInfo.Ready && BgInfo.Bitmap) {
         BitBlt(DCOf(Bitmap), Strip.left, Strip.top, Strip.Width(), Strip.Height(), DCOf(BgInfo.Bitmap),
@@ -278,10 +270,10 @@ void FillFromBackground(TBitmap* Bitmap, const TRect& Strip, const TBgCacheInfo&
 
 void DrawMaskPieceToBitmap(TBitmap* Bitmap, TRect& Rect, const TBgCacheInfo& BgInfo, int32_t Mode,
                            const TsMaskData& Mask) {
-    if (!Bitmap || Mask.MaskType <= 0 || (Mode != 0 && Mode != 10) || Empty(Rect))
+    if (!Bitmap || Mask.MaskType <= 0 || (Mode != 0 && Mode != 10) || Rect.IsEmpty())
         return;
     const int32_t pw = MaskFrameWidth(Mask), ph = MaskFrameHeight(Mask);
-    if (pw <= 0 || ph <= 0 || Empty(MaskImageRect(Mask)))
+    if (pw <= 0 || ph <= 0 || MaskImageRect(Mask).IsEmpty())
         return;
     const TRect area = Rect;
     auto piece = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -406,8 +398,8 @@ void CopyBlock(TBitmap* Dest, HRGN Region, const TsMaskData& Mask, bool Transpar
 
 // SrcRect stretched onto DestRect, its source cut to the mask's image.
 void StretchPiece(TBitmap* Dest, const TsMaskData& Mask, TRect SrcRect, const TRect& DestRect) {
-    SrcRect = Intersect(SrcRect, MaskImageRect(Mask));
-    if (Empty(SrcRect) || Empty(DestRect))
+    SrcRect = CommonRect(SrcRect, MaskImageRect(Mask));
+    if (SrcRect.IsEmpty() || DestRect.IsEmpty())
         return;
     const HDC dc = DCOf(Dest);
     SetStretchBltMode(dc, COLORONCOLOR);
@@ -537,7 +529,7 @@ namespace {
 
 // Src's block Piece over Strip: stretched (Mode 1) or tiled from its top-left corner, cut at its edges.
 void FillStrip(HDC Dest, HDC Src, const TRect& Piece, const TRect& Strip, int32_t Mode) {
-    if (Empty(Piece) || Empty(Strip))
+    if (Piece.IsEmpty() || Strip.IsEmpty())
         return;
     if (Mode == 1)
         Stretch(Dest, Src, Piece, Strip.left, Strip.top, Strip.Width(), Strip.Height());
@@ -546,7 +538,7 @@ void FillStrip(HDC Dest, HDC Src, const TRect& Piece, const TRect& Strip, int32_
 }
 
 void CopyAt(HDC Dest, HDC Src, int32_t X, int32_t Y, const TRect& Piece) {
-    if (!Empty(Piece))
+    if (!Piece.IsEmpty())
         BitBlt(Dest, X, Y, Piece.Width(), Piece.Height(), Src, Piece.left, Piece.top, SRCCOPY);
 }
 
@@ -555,10 +547,10 @@ void CopyAt(HDC Dest, HDC Src, int32_t X, int32_t Y, const TRect& Piece) {
 void DrawNineSlice(TBitmap* Dest, TBitmap* Src, const TRect& DestRect, bool FillCentre, int32_t CentreMode,
                    const TacEdgeModes& EdgeModes, const TRect& Margins2, const TRect& Margins,
                    const TRect& SrcRect) {
-    if (!Dest || !Src || Empty(DestRect))
+    if (!Dest || !Src || DestRect.IsEmpty())
         return;
-    const TRect src = Intersect(SrcRect, TRect(0, 0, Src->Width(), Src->Height()));
-    if (Empty(src))
+    const TRect src = CommonRect(SrcRect, TRect(0, 0, Src->Width(), Src->Height()));
+    if (src.IsEmpty())
         return;
     const HDC dc = DCOf(Dest), sdc = DCOf(Src);
     SetStretchBltMode(dc, COLORONCOLOR);
@@ -616,7 +608,7 @@ void CollectKeyColorRects(TAOR& Rects, int32_t WindowWidth, const TsMaskData& Ma
     const TRect image = MaskImageRect(Mask);
     const int32_t fw = MaskFrameWidth(Mask), fh = MaskFrameHeight(Mask);
     const int32_t rows = Bottom ? Mask.WB : Mask.WT;
-    if (s.Width == 0 || Empty(image) || fw <= 0 || rows <= 0)
+    if (s.Width == 0 || image.IsEmpty() || fw <= 0 || rows <= 0)
         return;
     const int32_t firstRow = Mask.R.top + (Bottom ? fh - Mask.WB : 0);
     if (firstRow < image.top || firstRow + rows > image.bottom)

@@ -301,6 +301,11 @@ void TintBitmapToColor(TBitmap* Bitmap, TColor Colour, double F) {
     });
 }
 
+void SetGreyPalette(TBitmap& Bitmap) {
+    GreyPalette grey;
+    Bitmap.SetPalette(grey.Handle());
+}
+
 void CopyChannel8(TBitmap* Bitmap32, TBitmap* Bitmap8, int32_t Channel, bool ToGray) {
     TacFast32 s = SurfaceOf(Bitmap32);
     if (s.Width == 0 || !Bitmap8 || Channel < 0 || Channel > 3)
@@ -309,8 +314,7 @@ void CopyChannel8(TBitmap* Bitmap32, TBitmap* Bitmap8, int32_t Channel, bool ToG
         Bitmap8->SetPixelFormat(vcl::pf8bit);
         Bitmap8->SetSize(s.Width, s.Height);
         // Index i is grey i, so a HALFTONE stretch of the channel keeps its values.
-        GreyPalette grey;
-        Bitmap8->SetPalette(grey.Handle());
+        SetGreyPalette(*Bitmap8);
     } else if (Bitmap8->PixelFormat() != vcl::pf8bit || Bitmap8->Width() != s.Width ||
                Bitmap8->Height() != s.Height) {
         return;

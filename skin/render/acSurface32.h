@@ -93,6 +93,9 @@ void TintBitmapToColor(TBitmap* Bitmap, TColor Colour, double F);
 // the same size, with the 256 greys as its colour table); otherwise the 8-bit bitmap's bytes (of the
 // same size) go into that channel.
 void CopyChannel8(TBitmap* Bitmap32, TBitmap* Bitmap8, int32_t Channel, bool ToGray);
+// Gives the bitmap the 256 greys as its colour table (index i is grey i), so an 8-bit bitmap's bytes read
+// as grey levels: the default 8-bit table is a colour table.
+void SetGreyPalette(TBitmap& Bitmap);
 
 // ---------------------------------------------------------------------------------------------------------
 // Blenders (destination first)
