@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "platform/rtl/SysUtils.h"
@@ -287,6 +288,21 @@ public:
         return row + (rect_.left + x % rect_.Width()) * bpp_;
     }
 
+    // Columns left..left+count-1 of bitmap row y as pixels B, G, R, 255.
+    void Strip(int32_t y, int32_t left, int32_t count, uint8_t* out) const {
+        const uint8_t* row = Row(y);
+        int32_t col = left % rect_.Width();
+        for (int32_t i = 0; i < count; ++i, out += 4) {
+            const uint8_t* p = row + (rect_.left + col) * bpp_;
+            out[0] = p[0];
+            out[1] = p[1];
+            out[2] = p[2];
+            out[3] = 255;
+            if (++col == rect_.Width())
+                col = 0;
+        }
+    }
+
 private:
     TBitmap* texture_;
     TRect rect_;
@@ -397,19 +413,41 @@ void RenderGradientAlt(TBitmap* Bitmap, TRect Rect, const TsGradArray& Steps, ui
                 t.Put(row, x, Mix(*c, tile.Pixel(tex, x), Alpha));
     };
     switch (Steps[0].Mode) {
-    case 0:
+    case 0: {
+        // A row has one colour; rows one tile apart mix the same texture pixels, made once.
+        const int32_t count = r.Width();
+        const int32_t period = std::min(tile.Height(), int32_t(r.Height()));
+        // Left uninitialised: every byte is written before it is read.
+        const std::unique_ptr<uint8_t[]> strips(new uint8_t[size_t(period) * size_t(count) * 4]);
+        for (int32_t k = 0; k < period; ++k)
+            tile.Strip(r.top + k, r.left, count, &strips[size_t(k) * size_t(count) * 4]);
+        std::vector<uint8_t> mixed(t.Bpp() == 3 ? size_t(count) * 4 : 0);
         VerticalRows(
             Steps, r.top, r.bottom - 1, 0,
-            [&](int32_t y, Rgb c) { mixedRow(y, [c](int32_t) { return std::optional<Rgb>(c); }); },
+            [&](int32_t y, Rgb c) {
+                const uint8_t* strip = &strips[size_t((y - r.top) % tile.Height()) * size_t(count) * 4];
+                const uint32_t colour = 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+                uint8_t* out = t.Row(y) + r.left * t.Bpp();
+                if (t.Bpp() == 4) {
+                    kernels::TowardColour(out, strip, count, Alpha, colour);
+                    return;
+                }
+                kernels::TowardColour(mixed.data(), strip, count, Alpha, colour);
+                for (int32_t i = 0; i < count; ++i)
+                    std::memcpy(out + 3 * i, &mixed[size_t(i) * 4], 3);
+            },
             static_cast<void (*)(int32_t, int32_t, Rgb)>(nullptr));
         break;
+    }
     case 1: {
         const auto colours = HorizontalRow(Steps, r.left, r.right - 1);
         const int32_t band = std::min(tile.Height(), int32_t(r.Height()));
         for (int32_t y = r.top; y < r.top + band; ++y)
             mixedRow(y, [&](int32_t x) { return colours[size_t(x - r.left)]; });
-        // Rows one tile apart show the same texture row: copy them.
-        const size_t bytes = size_t(r.Width()) * size_t(t.Bpp());
+        // Rows one tile apart show the same texture row: copy them, the painted columns only (they lead
+        // the row; an unpainted one keeps its own pixel).
+        const auto painted = std::find(colours.begin(), colours.end(), std::nullopt) - colours.begin();
+        const size_t bytes = size_t(painted) * size_t(t.Bpp());
         for (int32_t y = r.top + tile.Height(); y < r.bottom; ++y)
             std::memcpy(t.Row(y) + r.left * t.Bpp(), t.Row(y - tile.Height()) + r.left * t.Bpp(), bytes);
         break;

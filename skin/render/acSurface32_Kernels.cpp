@@ -598,6 +598,36 @@ void Fill32(uint8_t* Dst, uint32_t Value, size_t Pixels) {
     }
 }
 
+void TowardColourScalar(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour) {
+    const uint32_t keep = 256u - Alpha;
+    for (int i = 0; i < 4 * Pixels; ++i)
+        Dst[i] = uint8_t((Alpha * uint32_t(Src[i]) + keep * ((Colour >> (8 * (i % 4))) & 0xFF)) >> 8);
+}
+
+#if defined(__SSE2__)
+void TowardColourSse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour) {
+    // Both products fit 16 bits: the weights add up to 256.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_set1_epi16(short(Alpha));
+    const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(int(Colour)), zero);
+    const __m128i base = _mm_mullo_epi16(c, _mm_set1_epi16(short(256 - Alpha)));
+    int i = 0;
+    for (; i + 4 <= Pixels; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + 4 * i));
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), a), base), 8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), a), base), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + 4 * i), _mm_packus_epi16(lo, hi));
+    }
+    TowardColourScalar(Dst + 4 * i, Src + 4 * i, Pixels - i, Alpha, Colour);
+}
+#else
+void TowardColourSse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour) {
+    TowardColourScalar(Dst, Src, Pixels, Alpha, Colour);
+}
+#endif
+
 // ---------------------------------------------------------------------------------------------------------
 // Dispatch
 
@@ -619,6 +649,10 @@ void GradientRow(uint8_t* Dst, int Bpp, int Count, const float* Start, const flo
 
 void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B) {
     GradientRowPairSse2(Bpp, A, B);
+}
+
+void TowardColour(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour) {
+    TowardColourSse2(Dst, Src, Pixels, Alpha, Colour);
 }
 
 void PutRows(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count) {

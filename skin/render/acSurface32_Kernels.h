@@ -70,6 +70,12 @@ void GradientRowPairScalar(int Bpp, const GradientRun& A, const GradientRun& B);
 void GradientRowPairSse2(int Bpp, const GradientRun& A, const GradientRun& B);
 void GradientRowPair(int Bpp, const GradientRun& A, const GradientRun& B);
 
+// Every pixel mixed from Src toward one colour: each byte (Alpha x s + (256 - Alpha) x c) shr 8, c the
+// same byte of Colour (bytes B, G, R, A read as 0xAARRGGBB). Equal to (Alpha x (s - c) + c x 256) shr 8.
+void TowardColourScalar(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour);
+void TowardColourSse2(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour);
+void TowardColour(uint8_t* Dst, const uint8_t* Src, int Pixels, uint8_t Alpha, uint32_t Colour);
+
 // Count bytes of Src put into Rows rows, the first at Dst and each next Stride bytes on: a row made once,
 // laid down a block. Src must not overlap the rows.
 void PutRowsScalar(uint8_t* Dst, ptrdiff_t Stride, int Rows, const uint8_t* Src, size_t Count);
