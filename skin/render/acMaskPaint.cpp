@@ -75,15 +75,6 @@ bool CutBlock(Block& b, const TRect& DestArea, const TRect& SrcArea) {
     return b.w > 0 && b.h > 0;
 }
 
-// The parent's pixel behind destination pixel (X, Y) as pixel bytes; false outside the parent.
-bool ParentPixel(const TBgCacheInfo& BgInfo, const TacFast32& Parent, int32_t X, int32_t Y, uint32_t& Pixel) {
-    const int64_t px = int64_t(X) + BgInfo.X, py = int64_t(Y) + BgInfo.Y;
-    if (Parent.Width == 0 || px < 0 || py < 0 || px >= Parent.Width || py >= Parent.Height)
-        return false;
-    Pixel = Load(Parent.PixelAddress(int32_t(px), int32_t(py)));
-    return true;
-}
-
 // Writes Value (pixel order) into Rect of the surface, cut to it.
 void FillPixels(const TacFast32& F, TRect Rect, uint32_t Value) {
     Rect = CommonRect(Rect, Bounds(F));
@@ -239,7 +230,7 @@ void CopyThroughOpacity(const TacFast32& D, const TacFast32& S, Block B, int32_t
     const bool ready = BgInfo.Ready;
     const bool keepKeys = !(ready && !UseParent);
     const bool aliased = D.Start == S.Start;
-    auto mix = aliased ? &kernels::MaskMixScalar : &kernels::MaskMix;
+    auto mix = aliased ? &kernels::MaskMixScalar : &maskrows::MaskMixWide;
     const uint32_t fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
     const TacFast32 parent = ready ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
     for (int32_t y = 0; y < B.h; ++y) {
@@ -248,17 +239,18 @@ void CopyThroughOpacity(const TacFast32& D, const TacFast32& S, Block B, int32_t
         mix(drow, srow, S.PixelAddress(B.sx, B.sy + y + OpacityRow), B.w, keepKeys);
         if (!UseParent)
             continue;
+        const uint8_t* prow = ready ? ParentRow(BgInfo, parent, B.dy + y) : nullptr;
+        const int64_t px0 = int64_t(B.dx) + BgInfo.X;
         for (int32_t x = 0; x < B.w; ++x) {
             uint8_t* dp = drow + 4 * x;
             const bool key = Load(srow + 4 * x) == KeyPixel;
-            uint32_t p;
             if (!ready) {
                 if (key)
                     Store(dp, fill);
             } else if (!key) {
                 dp[3] = 255;
-            } else if (ParentPixel(BgInfo, parent, B.dx + x, B.dy + y, p)) {
-                Store(dp, p | 0xFF000000u);
+            } else if (prow && px0 + x >= 0 && px0 + x < parent.Width) {
+                Store(dp, Load(prow + 4 * (px0 + x)) | 0xFF000000u);
             }
         }
     }
@@ -365,10 +357,10 @@ private:
         if (area.IsEmpty())
             return;
         const int32_t first = (area.left - Strip.left) % W;
-        for (int32_t y = area.top; y < area.bottom; ++y) {
-            uint8_t* drow = d_.PixelAddress(area.left, y);
-            maskrows::LayTiled(drow, s_.PixelAddress(Sx, Sy + (y - Strip.top) % H), W, first, area.Width());
-        }
+        for (int32_t y = area.top, k = (area.top - Strip.top) % H; y < area.bottom;
+             ++y, k = k + 1 == H ? 0 : k + 1)
+            maskrows::LayTiled(d_.PixelAddress(area.left, y), s_.PixelAddress(Sx, Sy + k), W, first,
+                               area.Width());
     }
 
     // Tiled for whole pieces through their opacity row: the piece's rows and opacity rows laid out tiled
@@ -379,6 +371,21 @@ private:
             return;
         const int32_t n = area.Width(), rows = std::min(H, area.Height());
         const int32_t first = (area.left - Strip.left) % W;
+        if (rows == area.Height()) {
+            // No piece row repeats: laying the rows out first would only double the work.
+            for (int32_t y = area.top, k = (area.top - Strip.top) % H; y < area.bottom;
+                 ++y, k = k + 1 == H ? 0 : k + 1) {
+                const uint8_t* image = s_.PixelAddress(Sx, Sy + k);
+                const uint8_t* opacity = s_.PixelAddress(Sx, Sy + k + src_.fh);
+                uint8_t* drow = d_.PixelAddress(area.left, y);
+                for (int32_t x = 0, from = first; x < n; from = 0) {
+                    const int32_t count = std::min(W - from, n - x);
+                    maskrows::MaskMixWide(drow + 4 * x, image + 4 * from, opacity + 4 * from, count, true);
+                    x += count;
+                }
+            }
+            return;
+        }
         const size_t rowBytes = size_t(n) * 4;
         // Kept between calls: a control repaints its border often, at the same size.
         thread_local std::vector<uint8_t> scratch;

@@ -137,7 +137,20 @@ AC_AVX512BW void MaskMixAvx512(uint8_t* Dst, const uint8_t* Src, const uint8_t* 
         const __mmask16 keep = KeepKeyPixels ? _mm512_cmpeq_epi32_mask(s, key) : __mmask16(0);
         _mm512_storeu_si512(Dst + 4 * i, _mm512_mask_blend_epi32(keep, _mm512_packus_epi16(lo, hi), d));
     }
-    kernels::MaskMix(Dst + 4 * i, Src + 4 * i, Opacity + 4 * i, Pixels - i, KeepKeyPixels);
+    if (i == Pixels)
+        return;
+    // The last few pixels through masked loads and stores: short rows cost one step, not a second kernel.
+    const __mmask16 tail = __mmask16((1u << (Pixels - i)) - 1u);
+    const __m512i s = _mm512_maskz_loadu_epi32(tail, Src + 4 * i),
+                  d = _mm512_maskz_loadu_epi32(tail, Dst + 4 * i),
+                  m = _mm512_maskz_loadu_epi32(tail, Opacity + 4 * i);
+    const __m512i lo = MixLanes512(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(s, zero),
+                                   _mm512_unpacklo_epi8(m, zero));
+    const __m512i hi = MixLanes512(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(s, zero),
+                                   _mm512_unpackhi_epi8(m, zero));
+    const __mmask16 keep = KeepKeyPixels ? _mm512_cmpeq_epi32_mask(s, key) : __mmask16(0);
+    _mm512_mask_storeu_epi32(Dst + 4 * i, tail,
+                             _mm512_mask_blend_epi32(keep, _mm512_packus_epi16(lo, hi), d));
 }
 
 #else
@@ -153,7 +166,7 @@ void MaskMixAvx512(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int
 #endif
 
 void MaskMixWide(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
-    if (Pixels >= 16 && HaveAvx512Bw())
+    if (Pixels > 0 && HaveAvx512Bw())
         MaskMixAvx512(Dst, Src, Opacity, Pixels, KeepKeyPixels);
     else
         kernels::MaskMix(Dst, Src, Opacity, Pixels, KeepKeyPixels);
