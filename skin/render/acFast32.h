@@ -10,6 +10,17 @@
 
 namespace skin {
 
+// A pixel's bytes B, G, R, A as one value 0xAARRGGBB and back, at any address.
+inline uint32_t LoadPixelBytes(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void StorePixelBytes(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+    p[2] = uint8_t(v >> 16);
+    p[3] = uint8_t(v >> 24);
+}
+
 class TacFast32 {
 public:
     vcl::TBitmap* Bitmap = nullptr; // not owned

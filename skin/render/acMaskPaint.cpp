@@ -11,6 +11,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/render/acBackground.h"
+#include "skin/render/acFast32.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acMaskPaint_Rows.h"
 #include "skin/render/acMaskTiles.h"
@@ -35,17 +36,6 @@ bool Inside(const TRect& Inner, const TRect& Outer) {
 
 TRect Bounds(const TacFast32& F) {
     return TRect(0, 0, F.Width, F.Height);
-}
-
-uint32_t Load(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Store(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
 }
 
 // ((d - s) x m + s x 256) shr 8, limited to a byte.
@@ -147,7 +137,7 @@ void SetRectAlpha(TBitmap* Bitmap, const TRect& Rect, uint8_t Alpha, bool SkipKe
     for (int32_t y = r.top; y < r.bottom; ++y) {
         uint8_t* p = f.PixelAddress(r.left, y);
         for (int32_t x = r.left; x < r.right; ++x, p += 4)
-            if (!SkipKey || Load(p) != KeyPixel)
+            if (!SkipKey || LoadPixelBytes(p) != KeyPixel)
                 p[3] = Alpha;
     }
 }
@@ -211,9 +201,10 @@ void CopyMaskRegion(TBitmap* Dest, TBitmap* Source, TRect DestRect, TPoint Sourc
             const int32_t my = (MaskIndex == -1 ? DestRect.top : origin.y) + oy;
             if (mx < decider.left || my < decider.top || mx >= decider.right || my >= decider.bottom)
                 continue;
-            if ((Load(m.PixelAddress(mx, my)) & 0xFFFFFFu) != KeyRgb)
+            if ((LoadPixelBytes(m.PixelAddress(mx, my)) & 0xFFFFFFu) != KeyRgb)
                 continue;
-            Store(d.PixelAddress(x, y), Load(s.PixelAddress(SourcePoint.x + ox, SourcePoint.y + oy)));
+            StorePixelBytes(d.PixelAddress(x, y),
+                            LoadPixelBytes(s.PixelAddress(SourcePoint.x + ox, SourcePoint.y + oy)));
         }
 }
 
@@ -243,14 +234,14 @@ void CopyThroughOpacity(const TacFast32& D, const TacFast32& S, Block B, int32_t
         const int64_t px0 = int64_t(B.dx) + BgInfo.X;
         for (int32_t x = 0; x < B.w; ++x) {
             uint8_t* dp = drow + 4 * x;
-            const bool key = Load(srow + 4 * x) == KeyPixel;
+            const bool key = LoadPixelBytes(srow + 4 * x) == KeyPixel;
             if (!ready) {
                 if (key)
-                    Store(dp, fill);
+                    StorePixelBytes(dp, fill);
             } else if (!key) {
                 dp[3] = 255;
             } else if (prow && px0 + x >= 0 && px0 + x < parent.Width) {
-                Store(dp, Load(prow + 4 * (px0 + x)) | 0xFF000000u);
+                StorePixelBytes(dp, LoadPixelBytes(prow + 4 * (px0 + x)) | 0xFF000000u);
             }
         }
     }
@@ -413,14 +404,6 @@ private:
     TacFast32 parent_; // the parent's pixels when corners take them
 };
 
-void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
-    const int32_t excess = Near + Far - Size;
-    if (excess <= 0)
-        return;
-    Near = std::max(0, Near - excess / 2);
-    Far = std::max(0, Far - (excess - excess / 2));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -507,7 +490,7 @@ void DrawMaskPiece(TBitmap* Bitmap, TBitmap* Src, TPoint Point, int32_t State, i
         for (int32_t x = 0; x < b.w; ++x) {
             const uint8_t* ip = s.PixelAddress(b.sx + x, b.sy + y);
             const uint8_t* mp = s.PixelAddress(b.sx + x, b.sy + y + fh);
-            if (Load(ip) == KeyPixel || mp[2] == 255)
+            if (LoadPixelBytes(ip) == KeyPixel || mp[2] == 255)
                 continue;
             uint8_t* dp = d.PixelAddress(b.dx + x, b.dy + y);
             for (int c = 0; c < 3; ++c)
@@ -601,7 +584,7 @@ bool PaintMaskOverTiled(TBitmap* Bitmap, const TRect& Area, const TBgCacheInfo& 
         const int32_t k = (area.top + j - Area.top) % ph;
         const uint8_t* pieceRow = s.PixelAddress(Mask.R.left, Mask.R.top + k);
         for (int32_t x = 0; x < pw && !keyed[size_t(j)]; ++x)
-            keyed[size_t(j)] = Load(pieceRow + 4 * x) == KeyPixel;
+            keyed[size_t(j)] = LoadPixelBytes(pieceRow + 4 * x) == KeyPixel;
         maskrows::LayTiled(image + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k), pw, first, n);
         maskrows::LayTiled(opacity + j * rowBytes, s.PixelAddress(Mask.R.left, Mask.R.top + k + ph), pw,
                            first, n);
@@ -673,19 +656,19 @@ void PaintBorderCorners(TsCommonData& SkinData, int32_t State) {
                     continue;
                 if (dx < 0 || dy < 0 || dx >= width || dy >= height)
                     continue;
-                if ((Load(image.PixelAddress(sx, sy)) & 0xFFFFFFu) != KeyRgb)
+                if ((LoadPixelBytes(image.PixelAddress(sx, sy)) & 0xFFFFFFu) != KeyRgb)
                     continue;
                 uint32_t p; // pixel order
                 if (fromParent) {
                     const int32_t px = dx + offsetX, py = dy + offsetY;
                     if (parent.Width == 0 || px < 0 || py < 0 || px >= parent.Width || py >= parent.Height)
                         continue;
-                    p = Load(parent.PixelAddress(px, py)) & 0xFFFFFFu; // alpha 0
+                    p = LoadPixelBytes(parent.PixelAddress(px, py)) & 0xFFFFFFu; // alpha 0
                 } else {
                     p = ReverseColorBytes(colour);
                 }
                 uint8_t* cp = cache.PixelAddress(dx, dy);
-                Store(cp, keepAlpha ? (Load(cp) & 0xFF000000u) | (p & 0xFFFFFFu) : p);
+                StorePixelBytes(cp, keepAlpha ? (LoadPixelBytes(cp) & 0xFF000000u) | (p & 0xFFFFFFu) : p);
             }
     };
     corner(x0, y0, 0, 0, mask.WL, mask.WT);
@@ -734,7 +717,7 @@ void DrawTextCopy(TBitmap* Bitmap, const vcl::AnsiString& Text, TRect Rect, uint
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
             const uint8_t* ip = t.PixelAddress(x, y);
-            if ((Load(ip) & 0xFFFFFFu) == 0xFFFFFFu)
+            if ((LoadPixelBytes(ip) & 0xFFFFFFu) == 0xFFFFFFu)
                 continue;
             const int32_t a = (ip[0] + ip[1] + ip[2]) / 3;
             uint8_t* dp = d.PixelAddress(Rect.left + x, Rect.top + y);

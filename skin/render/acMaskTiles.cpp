@@ -367,16 +367,6 @@ void SkinBorderRegion(int32_t DstX, int32_t DstY, int32_t DstRight, bool Transpa
 
 namespace {
 
-// Border widths shrunk to a size narrower than both: each loses half the excess, the second one the odd
-// pixel; neither goes below 0.
-void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
-    const int32_t excess = Near + Far - Size;
-    if (excess <= 0)
-        return;
-    Near = std::max(0, Near - excess / 2);
-    Far = std::max(0, Far - (excess - excess / 2));
-}
-
 // One state frame's nine pieces, in source coordinates, and where the border widths put them.
 struct NinePart {
     int32_t wl, wt, wr, wb; // border widths after shrinking
@@ -634,6 +624,14 @@ void CollectKeyColorRects(TAOR& Rects, int32_t WindowWidth, const TsMaskData& Ma
     runs(0, std::min<int32_t>(Mask.WL, fw), 0);
     const int32_t rightFrom = std::max(0, fw - Mask.WR);
     runs(rightFrom, fw, WindowWidth - (fw - rightFrom));
+}
+
+void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size) {
+    const int32_t excess = Near + Far - Size;
+    if (excess <= 0)
+        return;
+    Near = std::max(0, Near - excess / 2);
+    Far = std::max(0, Far - (excess - excess / 2));
 }
 
 } // namespace skin

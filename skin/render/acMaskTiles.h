@@ -78,6 +78,10 @@ void DrawNineSlice(vcl::TBitmap* Dest, vcl::TBitmap* Src, const vcl::TRect& Dest
                    int32_t CentreMode, const TacEdgeModes& EdgeModes, const vcl::TRect& Margins2,
                    const vcl::TRect& Margins, const vcl::TRect& SrcRect);
 
+// Border widths shrunk to fit Size when both together are wider: each loses half the excess, the far one
+// the odd pixel; neither goes below 0.
+void ShrinkPair(int32_t& Near, int32_t& Far, int32_t Size);
+
 // A list of rectangles.
 using TAOR = std::vector<vcl::TRect>;
 // Appends one rectangle one pixel high per run of key pixels in the corners of the mask's first frame: the

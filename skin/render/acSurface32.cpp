@@ -1,4 +1,5 @@
 #include "skin/render/acSurface32.h"
+#include "skin/render/acFast32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,23 +243,12 @@ template <typename F> void ForEachPixel(TBitmap* Bitmap, F&& f) {
     }
 }
 
-uint32_t Load(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Store(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
-
 bool IsGrey(const uint8_t* p) {
     return p[0] == p[1] && p[1] == p[2];
 }
 
 bool IsKey(const uint8_t* p) {
-    return (Load(p) & 0xFFFFFFu) == 0xFF00FFu;
+    return (LoadPixelBytes(p) & 0xFFFFFFu) == 0xFF00FFu;
 }
 
 } // namespace
@@ -269,7 +259,7 @@ void BitmapToGray(TBitmap* Bitmap) {
 
 void BitmapToGrayExceptKey(TBitmap* Bitmap, uint32_t Key) {
     ForEachPixel(Bitmap, [Key](uint8_t* p) {
-        if (Load(p) != Key)
+        if (LoadPixelBytes(p) != Key)
             p[0] = p[1] = p[2] = uint8_t((p[0] + p[1] + p[2]) / 3);
     });
 }
@@ -277,7 +267,7 @@ void BitmapToGrayExceptKey(TBitmap* Bitmap, uint32_t Key) {
 void BitmapRotateHue(TBitmap* Bitmap, int32_t Offset) {
     ForEachPixel(Bitmap, [Offset](uint8_t* p) {
         if (!IsKey(p) && !IsGrey(p))
-            Store(p, RotatePixelHue(Load(p), Offset));
+            StorePixelBytes(p, RotatePixelHue(LoadPixelBytes(p), Offset));
     });
 }
 
@@ -285,7 +275,7 @@ void BitmapAdjustSaturation(TBitmap* Bitmap, int32_t Amount) {
     // The channels move symmetrically, so the pixel's byte order does not matter to the result.
     ForEachPixel(Bitmap, [Amount](uint8_t* p) {
         if (!IsKey(p) && !IsGrey(p))
-            Store(p, uint32_t(AdjustColorSaturation(Amount, TColor(Load(p)))));
+            StorePixelBytes(p, uint32_t(AdjustColorSaturation(Amount, TColor(LoadPixelBytes(p)))));
     });
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "skin/render/acFast32.h"
 #include "skin/render/acSurface32.h"
 #include "skin/render/acSurface32_Kernels.h"
 
@@ -10,17 +11,6 @@ namespace skin {
 namespace {
 
 constexpr uint32_t KeyPixel = 0x00FF00FFu; // the key with alpha 0, as skin images hold it
-
-uint32_t Load(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void Store(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // d += ((s - d) x w) shr 8 on B, G, R (the shift floors, as the byte store of the original does).
 void MixColour(uint8_t* d, uint32_t s, int32_t w) {
@@ -45,7 +35,7 @@ public:
         if (px < 0 || py < 0 || px >= bg_.Bitmap->Width() || py >= bg_.Bitmap->Height())
             return false;
         if (surface_.Width > 0) {
-            pixel = Load(surface_.PixelAddress(int32_t(px), int32_t(py)));
+            pixel = LoadPixelBytes(surface_.PixelAddress(int32_t(px), int32_t(py)));
         } else {
             // Other formats through the canvas: a colour value, so red and blue are exchanged.
             pixel = SwapRedBlue(uint32_t(vcl::ColorToRGB(bg_.Bitmap->Canvas()->Pixels(int(px), int(py)))));
@@ -190,7 +180,7 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
     for (int32_t y = c.sy0; y <= c.sy1; ++y)
         for (int32_t x = c.sx0; x <= c.sx1; ++x) {
             const uint8_t* sp = s.PixelAddress(x, y);
-            if (Load(sp) == Key)
+            if (LoadPixelBytes(sp) == Key)
                 continue;
             uint8_t* dp = d.PixelAddress(x + c.ox, y + c.oy);
             for (int ch = 0; ch < 3; ++ch)
@@ -217,13 +207,13 @@ void DrawAlphaImage(TRect DestRect, TRect SrcRect, TBitmap* Dest, bool UseParent
         for (int32_t x = 0; x < c.w; ++x) {
             const uint8_t* sp = s.PixelAddress(c.sx + x, c.sy + y);
             uint8_t* dp = d.PixelAddress(c.dx + x, c.dy + y);
-            if (Load(sp) != KeyPixel) {
+            if (LoadPixelBytes(sp) != KeyPixel) {
                 kernels::AlphaOverScalar(dp, sp, 1);
                 continue;
             }
             uint32_t p;
             if (UseParent && parent.Read(c.dx + x, c.dy + y, p))
-                Store(dp, p | 0xFF000000u);
+                StorePixelBytes(dp, p | 0xFF000000u);
         }
 }
 
@@ -248,7 +238,9 @@ struct MaskImageCopy {
     bool tint;
     uint32_t tintPixel;
 
-    uint32_t Value(const uint8_t* sp) const { return tint ? Tinted(Load(sp), tintPixel) : Load(sp); }
+    uint32_t Value(const uint8_t* sp) const {
+        return tint ? Tinted(LoadPixelBytes(sp), tintPixel) : LoadPixelBytes(sp);
+    }
 
     void Piece(bool useParent, const TBgCacheInfo& bg) const {
         if (!bg.Ready && !tint && percent == 0) {
@@ -261,10 +253,10 @@ struct MaskImageCopy {
             for (int32_t x = 0; x < c.w; ++x) {
                 const uint8_t* sp = s.PixelAddress(c.sx + x, c.sy + y);
                 uint8_t* dp = d.PixelAddress(c.dx + x, c.dy + y);
-                if (bg.Ready && Load(sp) == KeyPixel) {
+                if (bg.Ready && LoadPixelBytes(sp) == KeyPixel) {
                     uint32_t p;
                     if (useParent && parent.Read(c.dx + x, c.dy + y, p))
-                        Store(dp, (p & 0xFFFFFFu) | (Load(dp) & 0xFF000000u));
+                        StorePixelBytes(dp, (p & 0xFFFFFFu) | (LoadPixelBytes(dp) & 0xFF000000u));
                     continue;
                 }
                 const int32_t a = sp[3];
@@ -285,7 +277,7 @@ struct MaskImageCopy {
         for (int32_t row = 1; row <= rows; ++row, level -= 255 / half) {
             for (int32_t x = 0; x < c.w; ++x) {
                 const uint8_t* sp = s.PixelAddress(c.sx + x, srcBottom - row - 1);
-                if (Load(sp) == KeyPixel)
+                if (LoadPixelBytes(sp) == KeyPixel)
                     continue;
                 const int32_t a = sp[3];
                 const int32_t w = percent != 0 ? (100 - percent) * a / 300 : a / 3;
@@ -351,17 +343,17 @@ void CopyByMaskAlpha(TRect DestRect, TRect SrcRect, TBitmap* Dest, TBitmap* Mask
             continue;
         for (int32_t x = 0; x < c.w; ++x) {
             uint8_t* dp = drow + 4 * x;
-            const bool key = Load(srow + 4 * x) == KeyPixel;
+            const bool key = LoadPixelBytes(srow + 4 * x) == KeyPixel;
             if (!ready) {
                 if (key)
-                    Store(dp, fill);
+                    StorePixelBytes(dp, fill);
                 continue;
             }
             uint32_t p;
             if (!key)
                 dp[3] = 255;
             else if (parent.Read(c.dx + x, c.dy + y, p))
-                Store(dp, p | 0xFF000000u);
+                StorePixelBytes(dp, p | 0xFF000000u);
         }
     }
 }
@@ -397,7 +389,7 @@ void DrawMaskColored(TBitmap* Dest, TBitmap* Src, int32_t X, TColor Key, int32_t
             const uint8_t* sp = srow + 3 * x;
             const uint32_t v = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16;
             if (v != (key & 0xFFFFFFu))
-                Store(drow, v | 0xFF000000u);
+                StorePixelBytes(drow, v | 0xFF000000u);
         }
     }
 }
@@ -415,21 +407,21 @@ void DrawAlphaGlyph(TBitmap* Dest, TBitmap* Src, int32_t X, bool UseParent, cons
     ParentPixels parent(BgInfo);
     for (int32_t y = c.sy0; y <= c.sy1; ++y)
         for (int32_t x = c.sx0; x <= c.sx1; ++x) {
-            const uint32_t v = Load(s.PixelAddress(x, y));
+            const uint32_t v = LoadPixelBytes(s.PixelAddress(x, y));
             const bool isKey = (v & 0xFFFFFFu) == key;
             const int32_t dx = x + c.ox, dy = y + c.oy;
             uint8_t* dp = d.PixelAddress(dx, dy);
             uint32_t p;
             if (fromParent) {
                 if (!isKey)
-                    Store(dp, v | 0xFF000000u);
+                    StorePixelBytes(dp, v | 0xFF000000u);
                 else if (!srcIsParent && parent.Read(dx, dy, p))
-                    Store(dp, p | 0xFF000000u);
+                    StorePixelBytes(dp, p | 0xFF000000u);
             } else if (BgInfo.Ready) {
                 if (!isKey)
-                    Store(dp, v);
+                    StorePixelBytes(dp, v);
             } else {
-                Store(dp, isKey ? fill : v);
+                StorePixelBytes(dp, isKey ? fill : v);
             }
         }
 }
@@ -480,7 +472,7 @@ void BlendAlphaByMask(TBitmap* Dest, TBitmap* Src, TBitmap* Mask, TRect Rect) {
                 continue;
             const uint8_t* sp = s.PixelAddress(x, y);
             const int32_t a = sp[3];
-            MixColour(d.PixelAddress(x, y), Load(sp), mk == 0 ? a : ((255 - mk) * a) >> 8);
+            MixColour(d.PixelAddress(x, y), LoadPixelBytes(sp), mk == 0 ? a : ((255 - mk) * a) >> 8);
         }
 }
 
