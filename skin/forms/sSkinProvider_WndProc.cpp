@@ -13,6 +13,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinProvider.h"
+#include "skin/render/acSurface32.h"
 
 namespace skin {
 
@@ -39,6 +40,11 @@ bool Creating(const TsSkinProvider& P) {
 
 TsSkinManager* Manager(const TsSkinProvider& P) {
     return P.SkinData()->SkinManager();
+}
+
+bool ManagerLoading(const TsSkinManager* Manager) {
+    const vcl::TComponentState state = Manager->ComponentState();
+    return state.Contains(vcl::csLoading) || state.Contains(vcl::csReading);
 }
 
 bool FromOwnManager(const TsSkinProvider& P, const TMessage& M) {
@@ -169,7 +175,7 @@ bool AnswerInEveryState(TsSkinProvider& P, TMessage& M) {
         M.Result = P.SkinData()->StateBits;
         return true;
     case SCMD_QUERYAPP:
-        M.Result = reinterpret_cast<LRESULT>(vcl::Application);
+        M.Result = reinterpret_cast<LRESULT>(vcl::Application.Get());
         return true;
     case SCMD_GETCLIENTOFFSET:
         M.Result = MAKELONG(P.ClientOffsetX(), P.ClientOffsetY());
@@ -190,7 +196,7 @@ void PassiveSkinLoaded(TsSkinProvider& P) {
         P.UpdateMaxCaptionFromSystem();
         P.UpdateButtonImages();
         P.AdjustSysMenuStyle();
-        if (!manager->LoadingOrReading())
+        if (!ManagerLoading(manager))
             P.PrepareMenus();
         MarkFrameChanged(P);
         P.ApplyFormColor();
@@ -236,7 +242,7 @@ void ActiveRefresh(TsSkinProvider& P) {
     if (form.Parent())
         data.StateBits &= uint16_t(~sbPlainLook);
     P.MenuRows = -1;
-    if (TsSkinManager* manager = Manager(P); manager && !manager->LoadingOrReading()) {
+    if (TsSkinManager* manager = Manager(P); manager && !ManagerLoading(manager)) {
         P.RefreshMenusOnce();
         P.PrepareMenus();
     }
@@ -341,8 +347,8 @@ void InvalidateLowerRight(TsSkinProvider& P, int32_t NewWidth, int32_t NewHeight
     if (P.GripVisible() && manager) {
         const int32_t grip = manager->FindOwnMaskIndex("GLOBALINFO", "GRIPIMAGE");
         if (grip >= 0) {
-            const int32_t w = WidthOfImage(manager->Tables().Masks[size_t(grip)]);
-            const int32_t h = HeightOfImage(manager->Tables().Masks[size_t(grip)]);
+            const int32_t w = MaskFrameWidth(manager->Tables().Masks[size_t(grip)]);
+            const int32_t h = MaskFrameHeight(manager->Tables().Masks[size_t(grip)]);
             const int32_t right = grew ? prev.right : NewWidth;
             const int32_t bottom = grew ? prev.bottom : NewHeight;
             RECT r = {right - w, bottom - h, right, bottom};
@@ -351,13 +357,13 @@ void InvalidateLowerRight(TsSkinProvider& P, int32_t NewWidth, int32_t NewHeight
     }
     if (!measured || NewWidth < prev.right || NewHeight < prev.bottom) {
         for (const char* key : {"IMGTOPRIGHT", "IMGBTMRIGHT"}) {
-            const int32_t index = manager ? manager->FindMaskIndex(P.SkinData()->SectionIndex,
-                                                                   P.SkinData()->SkinSection(), key)
-                                          : -1;
+            const int32_t index =
+                manager ? manager->FindMaskIndex(P.SkinData()->SectionIndex, P.SkinData()->SkinSection(), key)
+                        : -1;
             if (index < 0)
                 continue;
             const TsMaskData& mask = manager->Tables().Masks[size_t(index)];
-            const int32_t w = WidthOfImage(mask), h = HeightOfImage(mask);
+            const int32_t w = MaskFrameWidth(mask), h = MaskFrameHeight(mask);
             RECT r = key[3] == 'T' ? RECT{prev.right - w, 0, prev.right, h}
                                    : RECT{prev.right - w, prev.bottom - h, prev.right, prev.bottom};
             InvalidateRect(wnd, &r, FALSE);
@@ -565,7 +571,8 @@ void OnShowingChanged(TsSkinProvider& P, TMessage& M) {
         return;
     }
     P.FormStateBits &= ~fsbHideSnapshot;
-    if (HWND wnd = FormWnd(P); wnd && (!vcl::Application->MainForm() || vcl::Application->MainForm() == &form))
+    if (HWND wnd = FormWnd(P);
+        wnd && (!vcl::Application->MainForm() || vcl::Application->MainForm() == &form))
         PreviewHandshake(wnd);
     P.PrepareMenus();
     P.AnimBusy = 0;
@@ -612,8 +619,8 @@ void OnNCPaint(TsSkinProvider& P, TMessage& M) {
     }
     if (P.IsIconic())
         data.LookStale = true;
-    if (P.AnimBusy || !Showing(P) || P.FormLoading() || form.ControlState().Contains(vcl::csDestroyingHandle) ||
-        !P.SkinSysMenu)
+    if (P.AnimBusy || !Showing(P) || P.FormLoading() ||
+        form.ControlState().Contains(vcl::csDestroyingHandle) || !P.SkinSysMenu)
         return;
     if (!P.ControlAdapter)
         P.AttachAdapters();
@@ -879,22 +886,6 @@ void TsSkinProvider::NewWndProc(vcl::TMessage& Message) {
 
 namespace {
 
-// The cover paints nothing: what was on the screen under it stays in view while the caption changes.
-class TCaptionCoverProc {
-public:
-    explicit TCaptionCoverProc(vcl::TWndMethod Saved) : saved_(std::move(Saved)) {}
-    void Handle(vcl::TMessage& M) {
-        if (M.Msg == WM_ERASEBKGND) {
-            M.Result = 1;
-            return;
-        }
-        saved_(M);
-    }
-
-private:
-    vcl::TWndMethod saved_;
-};
-
 bool CoverAllowed(const TsSkinProvider& P) {
     return P.DrawNonClientArea() && !P.ShowAnimating && P.RedrawLock <= 0 &&
            !(P.BorderWindow && !P.ServedForm->MenuComponent()) && !(P.FormStateBits & fsbBlendMoving) &&
@@ -902,6 +893,14 @@ bool CoverAllowed(const TsSkinProvider& P) {
 }
 
 } // namespace
+
+void TsSkinProvider::CaptionCoverWndProc(vcl::TMessage& Message) {
+    if (Message.Msg == WM_ERASEBKGND) {
+        Message.Result = 1;
+        return;
+    }
+    CaptionCoverProc(Message);
+}
 
 void TsSkinProvider::ShowCaptionCover() {
     if (!CoverAllowed(*this) || CaptionCover)
@@ -911,16 +910,14 @@ void TsSkinProvider::ShowCaptionCover() {
     cover->SetTag(-98);
     cover->OnPaint = [](vcl::TObject*) {};
     CaptionCoverProc = cover->WindowProc;
-    static thread_local std::unique_ptr<TCaptionCoverProc> proc;
-    proc = std::make_unique<TCaptionCoverProc>(CaptionCoverProc);
-    cover->WindowProc = vcl::MakeMethod(proc.get(), &TCaptionCoverProc::Handle);
+    cover->WindowProc = vcl::MakeMethod(this, &TsSkinProvider::CaptionCoverWndProc);
+    HWND form = ServedForm->Handle();
     RECT frame{};
-    GetWindowRect(ServedForm->Handle(), &frame);
-    const bool topmost = GetWindowLongA(ServedForm->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST;
-    HWND coverWnd = cover->Handle();
-    // Right above the form: inserted behind the window that is above the form, or on top of all.
-    HWND above = GetWindow(ServedForm->Handle(), GW_HWNDPREV);
-    SetWindowPos(coverWnd, topmost ? HWND_TOPMOST : (above ? above : HWND_TOP), frame.left, frame.top,
+    GetWindowRect(form, &frame);
+    const bool topmost = GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_TOPMOST;
+    // Right above the form: behind the window above it, or on top of all.
+    HWND above = GetWindow(form, GW_HWNDPREV);
+    SetWindowPos(cover->Handle(), topmost ? HWND_TOPMOST : (above ? above : HWND_TOP), frame.left, frame.top,
                  frame.right - frame.left, TitleBandHeight(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
     CaptionCover = std::move(cover);
 }
