@@ -311,6 +311,43 @@ TEST_F(ProviderDwm, NoHandshakeUnlessAskedForAndFromTheMainWindow) {
     EXPECT_EQ(ToolWindow::messages.size(), 101u);
 }
 
+// The program's arguments for one scope.
+class CommandLine {
+public:
+    explicit CommandLine(std::vector<std::string> Args) : saved_(platform::kernel::CommandLineArgs()) {
+        platform::kernel::SetCommandLine(Args);
+    }
+    ~CommandLine() { platform::kernel::SetCommandLine(saved_); }
+
+private:
+    std::vector<std::string> saved_;
+};
+
+TEST_F(ProviderDwm, OnlyAFirstArgumentOfExactlyAcpreviewAsksForTheHandshake) {
+    struct Case {
+        std::vector<std::string> args;
+        size_t sends;
+    };
+    const Case cases[] = {
+        {{"ferrinax2", "/acpreview"}, 1},
+        {{"ferrinax2", "/acpreview", "x"}, 1},
+        {{"ferrinax2", "x", "/acpreview"}, 0},
+        {{"ferrinax2", "/ACPREVIEW"}, 0},
+        {{"ferrinax2"}, 0},
+    };
+    for (const Case& c : cases) {
+        skin::ResetPreviewState();
+        CommandLine line(c.args);
+        ToolWindow tool(1);
+        Provided(10, 10);
+        skin::PreviewHandshake(form->Handle());
+        EXPECT_EQ(ToolWindow::messages.size(), c.sends) << c.args.back();
+        EXPECT_EQ(skin::PreviewWindow != nullptr, c.sends == 1) << c.args.back();
+        delete form;
+        form = nullptr;
+    }
+}
+
 TEST_F(ProviderDwm, WithoutAToolTheHandshakeEndsAtOnceAndIsNotRetried) {
     Provided(10, 10);
     skin::PreviewState().PreviewRequested = true;
