@@ -464,9 +464,14 @@ void TsSkinProvider::WMNCHitTest(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::InitMenuPopup(vcl::TMessage& Message) {
-    // The window menu: sizing goes through the skinned frame's own rules.
-    if (HIWORD(Message.LParam))
-        EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    // The window menu offers Size only where the skinned frame can be sized: a sizeable form in its
+    // normal state, as the system menu's own items say.
+    if (HIWORD(Message.LParam)) {
+        const bool sizeable = (GetWindowLongA(FormWnd(*this), GWL_STYLE) & WS_THICKFRAME) &&
+                              ServedForm->WindowState() == vcl::wsNormal && !IsIconic() && !IsZoomed();
+        if (!sizeable)
+            EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    }
     CallDefault(Message);
 }
 
