@@ -868,7 +868,7 @@ void TsSkinProvider::NewWndProc(vcl::TMessage& Message) {
         return;
     if (MadeAtRunTime && !FormDestroying() && StartsRunTimeSkinning(Message))
         StartRunTimeSkinning();
-    if (FormDestroying() || !Skinned()) {
+    if (FormDestroying() || IsPassive() || !Skinned()) {
         PassiveMessage(*this, Message);
         return;
     }
