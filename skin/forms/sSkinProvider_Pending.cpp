@@ -95,8 +95,13 @@ void TsSkinProvider::WMTaskbarMenu(vcl::TMessage& Message) {
 // ---- sSkinProvider_WndProc.cpp ----
 bool MDIChildMaximizing = false;
 void TsSkinProvider::NewWndProc(vcl::TMessage& Message) {
+    // A hooked form is served among the registered forms, so it says it is skinned.
     if (Message.Msg == SM_ALPHACMD && SkinCommandCode(Message.WParam) == SCMD_QUERYPROVIDER) {
         Message.Result = reinterpret_cast<LRESULT>(this);
+        return;
+    }
+    if (Message.Msg == SM_ALPHACMD && SkinCommandCode(Message.WParam) == SCMD_ISSKINNED) {
+        Message.Result = 1;
         return;
     }
     CallDefault(Message);
