@@ -2,8 +2,8 @@
 // the hand-shake that lets an outside skin-design tool push skins into a program started for preview.
 //
 // Every composition call first asks the version (6 or later) and then the library, which is loaded on
-// first use and kept until FreeDwmLibrary; a missing library or entry point answers "off", E_NOTIMPL or
-// false, so the callers take the path without composition.
+// first use and kept until FreeDwmLibrary (the skin units' finalisation); a missing library or entry point
+// answers "off", E_NOTIMPL or false, so the callers take the path without composition.
 #include <cmath>
 #include <memory>
 
@@ -44,11 +44,6 @@ DwmBinding& Binding() {
     return binding;
 }
 
-// Made after the platform's module table exists, so it goes before it at exit.
-struct Unloader {
-    ~Unloader() { FreeDwmLibrary(); }
-};
-
 bool Windows6OrLater() {
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
@@ -57,10 +52,8 @@ bool Windows6OrLater() {
 
 HMODULE Library() {
     DwmBinding& b = Binding();
-    if (!b.Library) {
+    if (!b.Library)
         b.Library = LoadLibraryA("DWMAPI.DLL");
-        static Unloader unloader;
-    }
     return b.Library;
 }
 

@@ -2,6 +2,7 @@
 // thumbnail and live preview drawn from the frame cache, and the hand-shake with the skin-design tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/testing/PlatformTest.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/shell/shellapi.h"
+#include "skin/core/acStartup.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
 
@@ -120,6 +122,20 @@ TEST_F(ProviderDwm, AnOlderSystemLoadsNothingAndAnswersFalse) {
     skin::InvalidateIconicBitmaps(form->Handle());
     EXPECT_EQ(CallNames(),
               (std::vector<std::string>{"DwmIsCompositionEnabled", "DwmInvalidateIconicBitmaps"}));
+}
+
+TEST_F(ProviderDwm, TheSkinUnitsFinalisationLetsTheLibraryGo) {
+    Provided(10, 10);
+    OptionalApis apis(Dwm(true, true));
+    EXPECT_TRUE(skin::DwmCompositionEnabled());
+    const auto& units = skin::SkinUnits().Units();
+    const auto unit = std::find_if(units.begin(), units.end(), [](const skin::TSkinUnit& u) {
+        return std::string(u.Name) == "sSkinProvider";
+    });
+    ASSERT_NE(unit, units.end());
+    unit->Finalize();
+    skin::InvalidateIconicBitmaps(form->Handle());
+    EXPECT_EQ(CallNames(), (std::vector<std::string>{"DwmIsCompositionEnabled"}));
 }
 
 // What the thumbnail and live-preview fakes saw: bitmap sizes and whether 0x800 was set meanwhile.
