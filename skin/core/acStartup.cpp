@@ -7,6 +7,7 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/forms/sSkinProvider.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acGradient.h"
 #include "skin/render/acPNG.h"
@@ -51,6 +52,7 @@ TSkinUnitList& SkinUnits() {
         {"acGradient", acGradientStartup, acGradientFinalize},
         {"acPNG", acPNGStartup, acPNGFinalize},
         {"acGlow", acGlowStartup, acGlowFinalize},
+        {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
 }

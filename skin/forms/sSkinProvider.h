@@ -195,6 +195,8 @@ void InvalidateIconicBitmaps(HWND Wnd);
 bool SendIconicThumbnail(HWND Wnd, TsSkinProvider* Provider, int32_t MaxWidth, int32_t MaxHeight);
 bool SendLivePreviewBitmap(HWND Wnd, TsSkinProvider* Provider);
 void PreviewHandshake(HWND Wnd);
+// Lets the composition library go; the next call loads and binds it again.
+void FreeDwmLibrary();
 // The process's preview settings beside the manager's PreviewWindow; Reset puts all of them back.
 struct TacPreviewState {
     bool IconicPreviews = false;   // taskbar thumbnails and live previews answered (nothing sets it)

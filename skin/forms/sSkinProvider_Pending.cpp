@@ -7,30 +7,6 @@
 
 namespace skin {
 
-// ---- sSkinProvider_Dwm.cpp ----
-bool DwmCompositionEnabled() {
-    return false;
-}
-HRESULT SetDwmWindowAttribute(HWND, DWORD, const void*, DWORD) {
-    return E_NOTIMPL;
-}
-void SetDwmTransitions(HWND, bool) {}
-void InvalidateIconicBitmaps(HWND) {}
-bool SendIconicThumbnail(HWND, TsSkinProvider*, int32_t, int32_t) {
-    return false;
-}
-bool SendLivePreviewBitmap(HWND, TsSkinProvider*) {
-    return false;
-}
-void PreviewHandshake(HWND) {}
-TacPreviewState& PreviewState() {
-    static TacPreviewState state;
-    return state;
-}
-void ResetPreviewState() {
-    PreviewState() = {};
-}
-
 // ---- sSkinProvider_WndProc.cpp ----
 bool MDIChildMaximizing = false;
 void TsSkinProvider::NewWndProc(vcl::TMessage& Message) {
@@ -65,28 +41,5 @@ bool TsSkinProvider::OutlineDragActive() const {
     return false;
 }
 void TsSkinProvider::RefreshMDIMainFrame(bool) {}
-
-// ---- sSkinProvider_SysMenu.cpp ----
-void TsSkinProvider::MakeSysMenu() {}
-void TsSkinProvider::FreeSysMenu() {}
-void TsSkinProvider::RefreshSysMenu(bool) {}
-bool TsSkinProvider::VisibleClose() const {
-    return false;
-}
-bool TsSkinProvider::VisibleMax() const {
-    return false;
-}
-bool TsSkinProvider::VisibleMin() const {
-    return false;
-}
-bool TsSkinProvider::EnabledMax() const {
-    return false;
-}
-bool TsSkinProvider::EnabledMin() const {
-    return false;
-}
-bool TsSkinProvider::EnabledRestore() const {
-    return false;
-}
 
 } // namespace skin
