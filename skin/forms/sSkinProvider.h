@@ -496,8 +496,11 @@ public:
     void NewWndProc(vcl::TMessage& Message);
     // The saved procedure with the message unchanged.
     void CallDefault(vcl::TMessage& Message);
+    // A cover over the caption band while the system's own caption would be drawn there.
     void ShowCaptionCover();
     void RemoveCaptionCover();
+    // The cover's procedure: it erases nothing, so what was on the screen stays in view.
+    void CaptionCoverWndProc(vcl::TMessage& Message);
 
     // =================================================================================================
     // Window procedure: menus, system commands, mouse, outline drag, other programs
