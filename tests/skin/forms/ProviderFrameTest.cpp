@@ -23,6 +23,31 @@ constexpr COLORREF Rgb(int32_t Color) {
     return COLORREF(Color) & 0xFFFFFF;
 }
 
+// The rectangle of pixels where two images differ (empty when none).
+vcl::TRect Differences(const Image& A, const Image& B) {
+    vcl::TRect r(A.width, A.height, 0, 0);
+    for (int y = 0; y < std::min(A.height, B.height); ++y)
+        for (int x = 0; x < std::min(A.width, B.width); ++x)
+            if (A.Pixel(x, y) != B.Pixel(x, y)) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r.IsEmpty() ? vcl::TRect() : r;
+}
+
+FormSpec Spec(vcl::TFormBorderStyle Style, vcl::TBorderIcons Icons, int Width, int Height,
+              const char* Caption) {
+    FormSpec spec;
+    spec.Style = Style;
+    spec.Icons = Icons;
+    spec.Width = Width;
+    spec.Height = Height;
+    spec.Caption = Caption;
+    return spec;
+}
+
 class ProviderFrame : public ProviderFormTest {
 protected:
     HWND Wnd() const { return Form()->Handle(); }
@@ -69,6 +94,88 @@ protected:
         return POINT{box.right - 2, box.top + 1};
     }
 };
+
+// ---- Copies to the window ----
+
+TEST_F(ProviderFrame, NCPaintCopiesTheCacheAroundTheClientAndLeavesChildrenAlone) {
+    MakeForm(
+        Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Strips"));
+    auto* child = vcl::New<vcl::TPanel>(Form());
+    child->SetParent(Form());
+    child->SetBounds(10, 10, 30, 20);
+    child->SetBevelOuter(vcl::bvNone);
+    child->SetParentBackground(false);
+    child->SetColor(vcl::clLime);
+    Show();
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache());
+
+    const Image screen = WindowImage(), cache = CacheImage();
+    const vcl::TRect client = ClientInWindow();
+    ASSERT_EQ(client.left, Provider()->ClientOffsetX());
+    ASSERT_EQ(client.top, Provider()->ClientOffsetY());
+    const vcl::TRect childArea(client.left + 10, client.top + 10, client.left + 40, client.top + 30);
+    int compared = 0;
+    for (int y = client.top; y < client.bottom; y += 3)
+        for (int x = client.left; x < client.right; x += 3) {
+            if (childArea.Contains(POINT{x, y}))
+                continue;
+            ASSERT_EQ(screen.Pixel(x, y), cache.Pixel(x, y)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(screen.Pixel(childArea.left + 15, childArea.top + 10), RGB(0, 255, 0))
+        << "the child paints itself";
+}
+
+TEST_F(ProviderFrame, SecondNCPaintCopiesWithoutRebuilding) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Again"));
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    ASSERT_FALSE(Provider()->SkinData()->LookStale);
+    // A mark that only the cache holds: a rebuild would paint over it.
+    const POINT p = TitlePoint();
+    static_cast<uint32_t*>(Provider()->SkinData()->LookCache->ScanLine(p.y))[p.x] = 0xFF123456;
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    EXPECT_EQ(platform::testing::PixelAt(ScreenAt(p.x, p.y)), RGB(0x12, 0x34, 0x56));
+    EXPECT_TRUE(FrameShowsCache());
+}
+
+// The default painters of activation, caption and icon changes would draw the system's caption; the screen
+// keeps showing the cache of the new look.
+TEST_F(ProviderFrame, SystemCaptionNeverShows) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Look"));
+    const POINT title = TitlePoint();
+    const auto titleShown = [&] { return platform::testing::PixelAt(ScreenAt(title.x, title.y)); };
+    ASSERT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+
+    vcl::TForm* other = new vcl::TForm(nullptr, 0);
+    other->SetBounds(400, 300, 120, 80);
+    other->Show();
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "inactive";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleColor)) << "inactive";
+
+    delete other;
+    Form()->SetFocus();
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "active again";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor)) << "active again";
+
+    const Image before = CacheImage();
+    Form()->SetCaption("Renamed");
+    RunUntilIdle();
+    EXPECT_FALSE(Differences(before, CacheImage()).IsEmpty()) << "the cache shows the new caption";
+    EXPECT_TRUE(FrameShowsCache()) << "WM_SETTEXT";
+
+    SendMessageA(Wnd(), WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_APPLICATION)));
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "WM_SETICON";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+}
 
 // ---- Goldens ----
 
@@ -120,17 +227,6 @@ TEST_P(ProviderFrameGolden, LooksAsReviewed) {
     EXPECT_TRUE(FrameShowsCache());
     const Image window = WindowImage();
     EXPECT_MATCHES_GOLDEN(window.Crop(c.Crop(window.width, window.height)), c.Name);
-}
-
-FormSpec Spec(vcl::TFormBorderStyle Style, vcl::TBorderIcons Icons, int Width, int Height,
-              const char* Caption) {
-    FormSpec spec;
-    spec.Style = Style;
-    spec.Icons = Icons;
-    spec.Width = Width;
-    spec.Height = Height;
-    spec.Caption = Caption;
-    return spec;
 }
 
 void Deactivate(ProviderFrame& T) {
@@ -194,20 +290,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, ProviderFrameGolden, ::testing::ValuesIn(GoldenC
 } // namespace
 
 namespace {
-
-// The rectangle of pixels where two images differ (empty when none).
-vcl::TRect Differences(const Image& A, const Image& B) {
-    vcl::TRect r(A.width, A.height, 0, 0);
-    for (int y = 0; y < std::min(A.height, B.height); ++y)
-        for (int x = 0; x < std::min(A.width, B.width); ++x)
-            if (A.Pixel(x, y) != B.Pixel(x, y)) {
-                r.left = std::min<LONG>(r.left, x);
-                r.top = std::min<LONG>(r.top, y);
-                r.right = std::max<LONG>(r.right, x + 1);
-                r.bottom = std::max<LONG>(r.bottom, y + 1);
-            }
-    return r.IsEmpty() ? vcl::TRect() : r;
-}
 
 class ProviderCaptionText : public ProviderFrame {
 protected:
