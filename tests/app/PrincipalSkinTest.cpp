@@ -10,7 +10,9 @@
 #include "platform/testing/Hooks.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Spy.h"
+#include "platform/win32/user/host.h"
 #include "skin/core/sMessages.h"
+#include "skin/forms/sSkinProvider.h"
 #include "tests/skin/kit/ManagerKit.h"
 
 namespace console_test {
@@ -176,6 +178,57 @@ TEST_F(PrincipalSkin, FreeingTheMainFormTakesBothHooksAway) {
     EXPECT_EQ(InstalledHooks(WH_CBT), 0);
     EXPECT_EQ(probe.Send(), 1) << "no hook of the freed manager is left in front";
     vcl::Application->UnhookMainWindow(later);
+}
+
+TEST_F(PrincipalSkin, TheMainFormsProviderServesItOnTheProgramsSkin) {
+    skin::TsSkinProvider* provider = form->sSkinProvider1;
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->Form(), form);
+    EXPECT_TRUE(form->WindowProc == vcl::MakeMethod(provider, &skin::TsSkinProvider::NewWndProc))
+        << "hooked into the form's WindowProc";
+    EXPECT_FALSE(provider->IsPassive());
+    EXPECT_TRUE(provider->Skinned());
+    EXPECT_TRUE(form->sSkinManager1->Active());
+    EXPECT_EQ(form->sSkinManager1->SkinName(), "TheFrog");
+    EXPECT_EQ(form->BorderStyle(), vcl::bsNone);
+}
+
+// Closes a popup menu the moment its window is made, so that a menu that should not open fails the test
+// instead of waiting for input.
+struct MenuWatch {
+    static inline int opened = 0;
+    static inline HHOOK hook = nullptr;
+    static LRESULT CALLBACK Hook(int Code, WPARAM WParam, LPARAM LParam) {
+        if (Code == HCBT_CREATEWND) {
+            const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(LParam);
+            if (create->lpcs->lpszClass == MAKEINTATOM(0x8000)) {
+                ++opened;
+                platform::user::InjectKey(VK_ESCAPE, true);
+                platform::user::InjectKey(VK_ESCAPE, false);
+            }
+        }
+        return CallNextHookEx(hook, Code, WParam, LParam);
+    }
+    MenuWatch() {
+        opened = 0;
+        hook = SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch() { UnhookWindowsHookEx(hook); }
+};
+
+TEST_F(PrincipalSkin, AltSpaceOnTheBorderlessMainFormOpensNothing) {
+    SetForegroundWindow(form->Handle());
+    RunUntilIdle();
+    MessageSpy spy(form->Handle());
+    {
+        MenuWatch watch;
+        platform::testing::PressKeys("Alt+Space");
+        RunUntilIdle();
+        EXPECT_EQ(MenuWatch::opened, 0);
+    }
+    EXPECT_FALSE(spy.Received(WM_ENTERMENULOOP));
+    EXPECT_FALSE(spy.Received(WM_INITMENUPOPUP));
+    EXPECT_TRUE(form->Visible());
 }
 
 // "Sair do Programa", then the end main() makes: the application frees the forms, then itself.
