@@ -388,7 +388,8 @@ public:
     // min(ActiveLook, the form section's states - 1).
     int32_t FrameState() const;
     void PaintFrameCache();
-    void PaintTitleBar();
+    // IconicOther: a minimized form that is not the main form, painted as a caption strip.
+    void PaintTitleBar(bool IconicOther = false);
     void PaintCaptionIcon();
     void PaintCaptionText();
     void PaintMenuLine();
@@ -406,6 +407,21 @@ public:
     void DropCaptionGlows();
     // The frame cache emptied (0 x 0).
     void EmptyFrameCache();
+    // SkinData's LookCache, or nullptr.
+    vcl::TBitmap* FrameCache() const;
+    // The caption text's box in the cache, before alignment.
+    vcl::TRect CaptionTextBox();
+
+    // Frame painting steps.
+    void RebuildFrameCache(int32_t W, int32_t H, bool IconicOther);
+    void PaintFormOnPaintIntoCache();
+    // The cache as the background of what is painted over it, client origin at the client offset.
+    TBgCacheInfo CacheAsBackground() const;
+    HICON CaptionIconHandle() const;
+    void DrawMainCaption(const vcl::AnsiString& Text, const vcl::TRect& Slot, uint32_t Flags);
+    void DrawAddedCaption(const vcl::AnsiString& Text, const vcl::TRect& Slot, uint32_t Flags);
+    void PaintMenuItems();
+    void PaintThickFrameStrips(HDC DC);
 
     // =================================================================================================
     // Caption buttons, caption hit test and non-client mouse (sSkinProvider_Buttons.cpp)
@@ -443,6 +459,36 @@ public:
     // 0x313: the taskbar asks for the window menu.
     void WMTaskbarMenu(vcl::TMessage& Message);
 
+    // The code of the button pressed and not yet released, 0 none.
+    int32_t PressedHitCode = 0;
+    // Ends a press (its look included) and answers the code that was pressed.
+    int32_t EndButtonPress();
+
+    // Caption-button steps.
+    int32_t GlobalMaskIndex(const char* Key) const;
+    const TsMaskData* MaskAt(int32_t Index) const;
+    int32_t ImageWidth(int32_t Image) const;
+    // BISPACE between big buttons, 0 between small ones.
+    int32_t ButtonSpacing() const;
+    // "BICONNORM" of GLOBALINFO, else of the form's section.
+    int32_t RestoreImage() const;
+    int32_t ButtonTop(const TacTitleButtonData& Button) const;
+    void DrawButtonImage(const TacTitleButtonData& Button, int32_t Image, bool Enabled);
+    // Close, maximize, minimize, help, then the user buttons (nullptr for a hidden one), as far as shown.
+    std::vector<TacTitleButtonData*> CaptionButtonOrder();
+    int32_t ButtonCodeAt(const vcl::TPoint& Point);
+    int32_t SizingEdgeAt(const vcl::TPoint& Point) const;
+    bool GripContains(const vcl::TPoint& Point) const;
+    TsTitleButton* UserButtonByCode(int32_t Code) const;
+    void LeaveHotButton();
+    void RestoreButtonBackground(const TacTitleButtonData& Button);
+    void UpdateButtonGlow(TacTitleButtonData& Button, int32_t Image);
+    static vcl::TPoint MessagePoint(const vcl::TMessage& Message);
+    void OpenSysMenuBelowIcon();
+    void PopupSkinnedSysMenu(int32_t X, int32_t Y);
+    void ReleaseOnButton(int32_t Code, vcl::TMessage& Message);
+    void ReleaseElsewhere(vcl::TMessage& Message);
+
     // =================================================================================================
     // Window procedure: dispatch, skin commands, size, activation, painting (sSkinProvider_WndProc.cpp)
     // =================================================================================================
@@ -450,8 +496,11 @@ public:
     void NewWndProc(vcl::TMessage& Message);
     // The saved procedure with the message unchanged.
     void CallDefault(vcl::TMessage& Message);
+    // A cover over the caption band while the system's own caption would be drawn there.
     void ShowCaptionCover();
     void RemoveCaptionCover();
+    // The cover's procedure: it erases nothing, so what was on the screen stays in view.
+    void CaptionCoverWndProc(vcl::TMessage& Message);
 
     // =================================================================================================
     // Window procedure: menus, system commands, mouse, outline drag, other programs
