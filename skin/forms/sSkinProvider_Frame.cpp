@@ -493,8 +493,11 @@ void TsSkinProvider::DrawAddedCaption(const vcl::AnsiString& Text, const vcl::TR
         color = HalfMix(own, vcl::TColor(title->FontColor));
     }
     canvas->Font()->SetColor(color);
+    HDC dc = canvas->Handle();
+    // The canvas passes a colour change alone on to its DC only at its next font selection.
+    SetTextColor(dc, vcl::ColorToRGB(color));
     vcl::TRect r = Slot;
-    DrawTextStr(canvas->Handle(), Text, r, Flags);
+    DrawTextStr(dc, Text, r, Flags);
 }
 
 // ---- Menu line ----
