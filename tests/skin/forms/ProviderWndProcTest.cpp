@@ -296,7 +296,7 @@ TEST_F(ProviderWndProc, RunTimeProviderStartsAtTheFirstFrameMessage) {
         recorder.Clear();
         SendMessageA(Wnd(), skin::SM_ALPHACMD, SkinCommandParam(skin::SCMD_BGCHANGED), 0);
         EXPECT_EQ(recorder.Saw(skin::SM_ALPHACMD), !c.starts);
-        delete form;
+        form->Free();
         form = nullptr;
     }
 }
