@@ -121,6 +121,24 @@ TEST_F(ProviderLifecycle, RunTimeProviderSkinsTheFormWhenItStartsSkinning) {
     EXPECT_EQ(form->Color(), skin->Manager()->GetGlobalColor());
 }
 
+TEST_F(ProviderLifecycle, ProviderMadeAtFirstActivationSkinsTheShownForm) {
+    MakeForm({.Style = vcl::bsDialog, .Provider = ProviderKind::AtActivate});
+    ASSERT_NE(provider, nullptr) << "the window-creation hook made one";
+    EXPECT_EQ(provider->MadeAtRunTime, 0) << "the first frame message started it";
+    EXPECT_EQ(form->WindowProc.Object(), provider);
+    EXPECT_FALSE(Style(Wnd()) & WS_SYSMENU);
+    EXPECT_FALSE(RegionRects(Wnd()).empty());
+    EXPECT_TRUE(provider->FramePainted);
+    EXPECT_EQ(ProvidersOn(form), 1);
+
+    // Activated again, the form keeps its one provider.
+    form->Hide();
+    form->Show();
+    platform::testing::RunUntilIdle();
+    EXPECT_EQ(ProvidersOn(form), 1);
+    EXPECT_EQ(CurrentProvider(), provider);
+}
+
 TEST_F(ProviderLifecycle, SecondProviderOnAFormStaysInertAndTouchesNothing) {
     MakeForm();
     auto* second = vcl::New<TsSkinProvider>(form);
