@@ -327,7 +327,8 @@ void TsSkinProvider::ApplySkinToForm() {
     skinData_->UpdateIndexes();
     CaptionSectionIndex = manager->FindSectionIndex("CAPTION");
     UpdateButtonImages();
-    if (!ServedForm->ControlState().Contains(vcl::csCreating) && !LoadingOrReading(ServedForm) &&
+    if (!ServedForm->ControlState().Contains(vcl::csCreating) &&
+        !ServedForm->FormState().Contains(vcl::fsCreating) && !LoadingOrReading(ServedForm) &&
         !LoadingOrReading(this))
         ApplyFormColor();
     PrepareMenus();
