@@ -82,6 +82,16 @@ TEST_F(ProviderLifecycle, StreamedProviderHooksOnceAndStaysHookedUntilTheWindowI
     EXPECT_TRUE(skin::HookedForms.empty());
 }
 
+TEST_F(ProviderLifecycle, FormDeletedOutrightLeavesNoRegistrationBehind) {
+    // Without Free the form's control part is gone before its components are; the provider must not
+    // reach into it then.
+    MakeForm();
+    delete form;
+    form = nullptr;
+    provider = nullptr;
+    EXPECT_TRUE(skin::HookedForms.empty());
+}
+
 TEST_F(ProviderLifecycle, FreeingAProviderGivesTheFormItsOwnProcedureBack) {
     MakeForm({.Provider = ProviderKind::None});
     const vcl::TWndMethod original = form->WindowProc;
