@@ -156,6 +156,13 @@ bool HasThickFrame(HWND Wnd) {
     return (GetWindowLongA(Wnd, GWL_STYLE) & WS_THICKFRAME) != 0;
 }
 
+bool HasWindowRegion(HWND Wnd) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(Wnd, region) != ERROR;
+    DeleteObject(region);
+    return has;
+}
+
 } // namespace
 
 // ---- Caption text layout ----
@@ -650,7 +657,7 @@ void TsSkinProvider::BlitFrame() {
                 RegionBusy = 0;
                 return;
             }
-        } else if (!IsFramed() && !HasThickFrame(wnd) && GetWindowRgn(wnd, nullptr) != ERROR) {
+        } else if (!IsFramed() && !HasThickFrame(wnd) && HasWindowRegion(wnd)) {
             SetWindowRgn(wnd, nullptr, FALSE);
         }
     }
