@@ -499,6 +499,51 @@ TEST_F(ProviderCaptionText, AddedTitleIsCutAtTheBox) {
     EXPECT_GT(both.right, box.right - 8) << "the added text fills the box to its end";
 }
 
+// A title section with a glow size puts its glow colour around the caption text, and only there.
+TEST(ProviderCaptionGlow, ActiveCaptionGlowsInTheHotGlowColour) {
+    platform::testing::StartPlatform();
+    {
+        frametest::FrameSkinOptions options;
+        options.CaptionSection = false;
+        std::string text = frametest::FrameSkinOptionsText(options);
+        const std::string title = "[FORMTITLE]\r\n";
+        text.insert(text.find(title) + title.size(), "HGSIZE=3\r\nHGCOL=0x00FFFF\r\nGSIZE=0\r\n");
+        frametest::FrameSkin skin(text);
+        auto* form = new vcl::TForm(nullptr, 0);
+        form->SetBounds(20, 20, 200, 80);
+        form->SetCaption("Glow");
+        form->HandleNeeded();
+        auto* provider = vcl::New<skin::TsSkinProvider>(form);
+        form->Show();
+        RunUntilIdle();
+        provider->InitSkinning();
+        provider->SkinData()->LookStale = true;
+        provider->PaintFrameCache();
+        const vcl::TRect box = provider->CaptionTextBox();
+        vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
+        int tinted = 0, outside = 0;
+        const COLORREF plain = Rgb(frametest::TitleHotColor);
+        // Right of the icon, whose own colours are no glow.
+        for (int y = 0; y < box.bottom + 4; ++y)
+            for (int x = provider->IconRect().right; x < cache->Width(); ++x) {
+                const uint32_t p = static_cast<const uint32_t*>(cache->ScanLine(y))[x];
+                const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                // Yellow pulls red and green up from the title's colour.
+                const bool glow = c != plain && GetRValue(c) > GetRValue(plain) &&
+                                  GetGValue(c) > GetGValue(plain) && GetBValue(c) <= GetBValue(plain);
+                if (!glow)
+                    continue;
+                ++tinted;
+                outside += !box.Contains(POINT{x, y});
+            }
+        EXPECT_GT(tinted, 20);
+        EXPECT_EQ(outside, 0) << "the glow stays in the caption's box";
+        delete form;
+        vcl::DoneApplication();
+    }
+    platform::testing::EndPlatform();
+}
+
 // Where the main caption's row goes: box (10, 0, 110, 20), text 10 high.
 struct LayoutCase {
     vcl::TAlignment Alignment;
