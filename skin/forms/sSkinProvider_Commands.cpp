@@ -174,22 +174,6 @@ void OnCaptureChanged(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
 }
 
-void OnButtonUp(TsSkinProvider& P, TMessage& M) {
-    if (DragOf(P)) {
-        P.EndOutlineDrag();
-        return;
-    }
-    P.WMNCLButtonUp(M);
-}
-
-void OnNCButtonDblClk(TsSkinProvider& P, TMessage& M) {
-    if (DragOf(P)) {
-        P.EndOutlineDrag();
-        return;
-    }
-    P.WMNCLButtonDblClk(M);
-}
-
 // ---- Other programs ----
 
 void OnCopyData(TsSkinProvider& P, TMessage& M) {
@@ -301,9 +285,9 @@ constexpr wndproc::THandlerEntry kCommandHandlers[] = {
     {WM_SYSCOMMAND, Call<&TsSkinProvider::WMSysCommand>},
     {WM_NCHITTEST, Call<&TsSkinProvider::WMNCHitTest>},
     {WM_NCLBUTTONDOWN, Call<&TsSkinProvider::WMNCLButtonDown>},
-    {WM_NCLBUTTONUP, OnButtonUp},
-    {WM_LBUTTONUP, OnButtonUp},
-    {WM_NCLBUTTONDBLCLK, OnNCButtonDblClk},
+    {WM_NCLBUTTONUP, Call<&TsSkinProvider::WMNCLButtonUp>},
+    {WM_LBUTTONUP, Call<&TsSkinProvider::WMNCLButtonUp>},
+    {WM_NCLBUTTONDBLCLK, Call<&TsSkinProvider::WMNCLButtonDblClk>},
     {WM_NCRBUTTONDOWN, Call<&TsSkinProvider::WMNCRButtonDown>},
     {WM_NCRBUTTONUP, Call<&TsSkinProvider::WMNCRButtonUp>},
     {WM_TASKBARMENU, Call<&TsSkinProvider::WMTaskbarMenu>},
@@ -480,9 +464,14 @@ void TsSkinProvider::WMNCHitTest(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::InitMenuPopup(vcl::TMessage& Message) {
-    // The window menu: sizing goes through the skinned frame's own rules.
-    if (HIWORD(Message.LParam))
-        EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    // The window menu offers Size only where the skinned frame can be sized: a sizeable form in its
+    // normal state, as the system menu's own items say.
+    if (HIWORD(Message.LParam)) {
+        const bool sizeable = (GetWindowLongA(FormWnd(*this), GWL_STYLE) & WS_THICKFRAME) &&
+                              ServedForm->WindowState() == vcl::wsNormal && !IsIconic() && !IsZoomed();
+        if (!sizeable)
+            EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    }
     CallDefault(Message);
 }
 
