@@ -24,6 +24,7 @@ HWND FormWnd(const TsSkinProvider& P) {
 
 struct TOutlineDrag {
     TsSkinProvider* Provider = nullptr; // set while a drag runs
+    HWND Wnd = nullptr;                 // its form's window
     HWND Desktop = nullptr;
     HDC DC = nullptr;
     int SavedDC = 0;
@@ -110,16 +111,14 @@ void FollowMouse(POINT Screen) {
 }
 
 // Takes the outline off the screen and gives the desktop's DC back; the drag is over.
-TsSkinProvider* FinishOutline() {
-    TsSkinProvider* provider = Drag.Provider;
+void FinishOutline() {
     Drag.Provider = nullptr;
     DrawOutline();
     RestoreDC(Drag.DC, Drag.SavedDC);
     ReleaseDC(Drag.Desktop, Drag.DC);
     Drag.DC = nullptr;
-    if (HWND wnd = FormWnd(*provider); wnd && GetCapture() == wnd)
+    if (Drag.Wnd && GetCapture() == Drag.Wnd)
         ReleaseCapture();
-    return provider;
 }
 
 bool DragOf(const TsSkinProvider& P) {
@@ -172,22 +171,6 @@ void OnCaptureChanged(TsSkinProvider& P, TMessage& M) {
     if (DragOf(P) && reinterpret_cast<HWND>(M.LParam) != FormWnd(P))
         FinishOutline();
     P.CallDefault(M);
-}
-
-void OnButtonUp(TsSkinProvider& P, TMessage& M) {
-    if (DragOf(P)) {
-        P.EndOutlineDrag();
-        return;
-    }
-    P.WMNCLButtonUp(M);
-}
-
-void OnNCButtonDblClk(TsSkinProvider& P, TMessage& M) {
-    if (DragOf(P)) {
-        P.EndOutlineDrag();
-        return;
-    }
-    P.WMNCLButtonDblClk(M);
 }
 
 // ---- Other programs ----
@@ -301,9 +284,9 @@ constexpr wndproc::THandlerEntry kCommandHandlers[] = {
     {WM_SYSCOMMAND, Call<&TsSkinProvider::WMSysCommand>},
     {WM_NCHITTEST, Call<&TsSkinProvider::WMNCHitTest>},
     {WM_NCLBUTTONDOWN, Call<&TsSkinProvider::WMNCLButtonDown>},
-    {WM_NCLBUTTONUP, OnButtonUp},
-    {WM_LBUTTONUP, OnButtonUp},
-    {WM_NCLBUTTONDBLCLK, OnNCButtonDblClk},
+    {WM_NCLBUTTONUP, Call<&TsSkinProvider::WMNCLButtonUp>},
+    {WM_LBUTTONUP, Call<&TsSkinProvider::WMNCLButtonUp>},
+    {WM_NCLBUTTONDBLCLK, Call<&TsSkinProvider::WMNCLButtonDblClk>},
     {WM_NCRBUTTONDOWN, Call<&TsSkinProvider::WMNCRButtonDown>},
     {WM_NCRBUTTONUP, Call<&TsSkinProvider::WMNCRButtonUp>},
     {WM_TASKBARMENU, Call<&TsSkinProvider::WMTaskbarMenu>},
@@ -409,6 +392,11 @@ namespace wndproc {
 std::span<const THandlerEntry> CommandHandlers() {
     return kCommandHandlers;
 }
+
+void DropOutlineDrag(TsSkinProvider& Provider) {
+    if (DragOf(Provider))
+        FinishOutline();
+}
 } // namespace wndproc
 
 void TsSkinProvider::WMSysCommand(vcl::TMessage& Message) {
@@ -480,9 +468,14 @@ void TsSkinProvider::WMNCHitTest(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::InitMenuPopup(vcl::TMessage& Message) {
-    // The window menu: sizing goes through the skinned frame's own rules.
-    if (HIWORD(Message.LParam))
-        EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    // The window menu offers Size only where the skinned frame can be sized: a sizeable form in its
+    // normal state, as the system menu's own items say.
+    if (HIWORD(Message.LParam)) {
+        const bool sizeable = (GetWindowLongA(FormWnd(*this), GWL_STYLE) & WS_THICKFRAME) &&
+                              ServedForm->WindowState() == vcl::wsNormal && !IsIconic() && !IsZoomed();
+        if (!sizeable)
+            EnableMenuItem(reinterpret_cast<HMENU>(Message.WParam), SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    }
     CallDefault(Message);
 }
 
@@ -516,6 +509,7 @@ void TsSkinProvider::BeginOutlineDrag(int32_t HitCode) {
     GetWindowRect(wnd, &frame);
     Drag = TOutlineDrag{};
     Drag.Provider = this;
+    Drag.Wnd = wnd;
     Drag.Sizing = HitCode != HTCAPTION;
     Drag.HitCode = HitCode;
     Drag.Form = vcl::TRect(frame.left, frame.top, frame.right, frame.bottom);

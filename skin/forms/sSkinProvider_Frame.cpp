@@ -156,6 +156,13 @@ bool HasThickFrame(HWND Wnd) {
     return (GetWindowLongA(Wnd, GWL_STYLE) & WS_THICKFRAME) != 0;
 }
 
+bool HasWindowRegion(HWND Wnd) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(Wnd, region) != ERROR;
+    DeleteObject(region);
+    return has;
+}
+
 } // namespace
 
 // ---- Caption text layout ----
@@ -493,8 +500,11 @@ void TsSkinProvider::DrawAddedCaption(const vcl::AnsiString& Text, const vcl::TR
         color = HalfMix(own, vcl::TColor(title->FontColor));
     }
     canvas->Font()->SetColor(color);
+    HDC dc = canvas->Handle();
+    // The canvas passes a colour change alone on to its DC only at its next font selection.
+    SetTextColor(dc, vcl::ColorToRGB(color));
     vcl::TRect r = Slot;
-    DrawTextStr(canvas->Handle(), Text, r, Flags);
+    DrawTextStr(dc, Text, r, Flags);
 }
 
 // ---- Menu line ----
@@ -647,7 +657,7 @@ void TsSkinProvider::BlitFrame() {
                 RegionBusy = 0;
                 return;
             }
-        } else if (!IsFramed() && !HasThickFrame(wnd) && GetWindowRgn(wnd, nullptr) != ERROR) {
+        } else if (!IsFramed() && !HasThickFrame(wnd) && HasWindowRegion(wnd)) {
             SetWindowRgn(wnd, nullptr, FALSE);
         }
     }

@@ -232,10 +232,12 @@ int32_t TsSkinProvider::MenuRowCount() {
         MenuRows = 1;
         return MenuRows;
     }
-    // The screen row just above the client area, where the last menu row ends.
-    const vcl::TRect window = WindowRectOf(wnd);
-    const int32_t t = window.top + window.Height() - ClientHeightOf(wnd) - InnerBorderSize(false) -
-                      2 * ServedForm->BorderWidth();
+    // Where the menu bar ends: right above the client area and its BorderWidth band. (Counting from the
+    // window's bottom with the inner border size and twice BorderWidth takes BorderWidth off once too
+    // often and loses rows.)
+    POINT clientOrigin{0, 0};
+    ClientToScreen(wnd, &clientOrigin);
+    const int32_t t = clientOrigin.y - ServedForm->BorderWidth();
     MenuRows = item.bottom < t ? (t - item.bottom) / (GetSystemMetrics(SM_CYMENU) - 1) + 1 : 1;
     return MenuRows;
 }

@@ -45,7 +45,7 @@ void ProviderFormTest::Show() {
 
 void ProviderFormTest::Repaint() {
     provider_->SkinData()->LookStale = true;
-    provider_->BlitFrame();
+    RedrawWindow(form_->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     platform::testing::RunUntilIdle();
 }
 

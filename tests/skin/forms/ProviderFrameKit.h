@@ -26,6 +26,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Replaces the skin (before a form is made).
     void UseSkin(const frametest::FrameSkinOptions& Options);
     // A form of that kind with a provider, shown and its frame painted.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,12 @@ public:
     }
     void Handle(vcl::TMessage& M) {
         log_.push_back(M);
+        if (OnMessage)
+            OnMessage(M);
         original_(M);
     }
+    // Called with each message before the replaced procedure gets it.
+    std::function<void(const vcl::TMessage&)> OnMessage;
     bool Saw(UINT Msg) const {
         for (const vcl::TMessage& m : log_)
             if (m.Msg == Msg)
