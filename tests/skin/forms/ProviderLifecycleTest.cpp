@@ -82,6 +82,16 @@ TEST_F(ProviderLifecycle, StreamedProviderHooksOnceAndStaysHookedUntilTheWindowI
     EXPECT_TRUE(skin::HookedForms.empty());
 }
 
+TEST_F(ProviderLifecycle, FormDeletedOutrightLeavesNoRegistrationBehind) {
+    // Without Free the form's control part is gone before its components are; the provider must not
+    // reach into it then.
+    MakeForm();
+    delete form;
+    form = nullptr;
+    provider = nullptr;
+    EXPECT_TRUE(skin::HookedForms.empty());
+}
+
 TEST_F(ProviderLifecycle, FreeingAProviderGivesTheFormItsOwnProcedureBack) {
     MakeForm({.Provider = ProviderKind::None});
     const vcl::TWndMethod original = form->WindowProc;
@@ -94,7 +104,7 @@ TEST_F(ProviderLifecycle, FreeingAProviderGivesTheFormItsOwnProcedureBack) {
 }
 
 TEST_F(ProviderLifecycle, RunTimeProviderIsPassiveAndGivesWayToARealOne) {
-    MakeForm({.Provider = ProviderKind::RunTime});
+    MakeForm({.Provider = ProviderKind::RunTime, .Show = false});
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->MadeAtRunTime, 1);
     EXPECT_TRUE(Style(Wnd()) & WS_SYSMENU) << "nothing applied while passive";
@@ -112,13 +122,31 @@ TEST_F(ProviderLifecycle, RunTimeProviderIsPassiveAndGivesWayToARealOne) {
 }
 
 TEST_F(ProviderLifecycle, RunTimeProviderSkinsTheFormWhenItStartsSkinning) {
-    MakeForm({.Provider = ProviderKind::RunTime});
+    MakeForm({.Provider = ProviderKind::RunTime, .Show = false});
     ASSERT_NE(provider, nullptr);
     provider->StartRunTimeSkinning();
     EXPECT_EQ(provider->MadeAtRunTime, 0);
     EXPECT_FALSE(Style(Wnd()) & WS_SYSMENU);
     EXPECT_EQ(provider->SysMenuStyleRemoved, 1);
     EXPECT_EQ(form->Color(), skin->Manager()->GetGlobalColor());
+}
+
+TEST_F(ProviderLifecycle, ProviderMadeAtFirstActivationSkinsTheShownForm) {
+    MakeForm({.Style = vcl::bsDialog, .Provider = ProviderKind::AtActivate});
+    ASSERT_NE(provider, nullptr) << "the window-creation hook made one";
+    EXPECT_EQ(provider->MadeAtRunTime, 0) << "the first frame message started it";
+    EXPECT_EQ(form->WindowProc.Object(), provider);
+    EXPECT_FALSE(Style(Wnd()) & WS_SYSMENU);
+    EXPECT_FALSE(RegionRects(Wnd()).empty());
+    EXPECT_TRUE(provider->FramePainted);
+    EXPECT_EQ(ProvidersOn(form), 1);
+
+    // Activated again, the form keeps its one provider.
+    form->Hide();
+    form->Show();
+    platform::testing::RunUntilIdle();
+    EXPECT_EQ(ProvidersOn(form), 1);
+    EXPECT_EQ(CurrentProvider(), provider);
 }
 
 TEST_F(ProviderLifecycle, SecondProviderOnAFormStaysInertAndTouchesNothing) {
@@ -219,8 +247,7 @@ TEST_F(ProviderLifecycle, DrawNonClientAreaOffGivesTheSystemFrameBackAndOnTakesI
     provider->SetDrawNonClientArea(true);
     EXPECT_FALSE(Style(Wnd()) & WS_SYSMENU);
     EXPECT_EQ(provider->SysMenuStyleRemoved, 1);
-    EXPECT_EQ(provider->FrameRgnDirty, 1) << "the next frame paint cuts the corners again";
-    EXPECT_TRUE(provider->SkinData()->LookStale);
+    EXPECT_FALSE(RegionRects(Wnd()).empty()) << "the frame painted at once cut the corners again";
     const std::vector<UINT> redraws = spy.Redraws();
     ASSERT_EQ(redraws.size(), 1u);
     EXPECT_EQ(redraws[0], UINT(RDW_FRAME | RDW_UPDATENOW | RDW_INVALIDATE));
@@ -244,7 +271,8 @@ TEST_F(ProviderLifecycle, ASystemMenuGivenBackStillCountsAsTaken) {
 }
 
 TEST_F(ProviderLifecycle, WritersStoreAndMarkTheLookChanged) {
-    MakeForm();
+    // Hidden, so that no repaint takes the changed look at once.
+    MakeForm({.Show = false});
     provider->ApplySkinToForm();
     const vcl::TColor skinColor = skin->Manager()->GetGlobalColor();
 
@@ -275,16 +303,31 @@ TEST_F(ProviderLifecycle, WritersStoreAndMarkTheLookChanged) {
     provider->SkinData()->LookStale = false;
     provider->SetCaptionAlignment(vcl::taCenter);
     EXPECT_FALSE(provider->SkinData()->LookStale) << "an unchanged value does nothing";
-
-    platform::testing::MessageSpy spy(Wnd());
     provider->SetShowAppIcon(false);
     EXPECT_TRUE(provider->SkinData()->LookStale);
-    EXPECT_TRUE(spy.Received(WM_NCPAINT));
 
     provider->SetMenuLineSkin("NOSUCHSECTION");
     EXPECT_EQ(provider->MenuLineSectionName(), "MENULINE");
     provider->SetMenuLineSkin("CAPTION");
     EXPECT_EQ(provider->MenuLineSectionName(), "CAPTION");
+}
+
+TEST_F(ProviderLifecycle, WritersRepaintAShownFrameAtOnce) {
+    MakeForm();
+    platform::testing::MessageSpy spy(Wnd());
+    provider->SetShowAppIcon(false);
+    EXPECT_TRUE(spy.Received(WM_NCPAINT));
+    EXPECT_FALSE(provider->SkinData()->LookStale) << "the frame was rebuilt";
+
+    spy.Clear();
+    provider->SetTitleSkin("CAPTION");
+    EXPECT_TRUE(spy.Received(WM_NCPAINT));
+    EXPECT_EQ(provider->TitleSectionIndex, skin->Section("CAPTION")) << "the title looked up afresh";
+
+    provider->SkinData()->LookStale = false;
+    provider->SetCaptionAlignment(vcl::taRightJustify);
+    EXPECT_FALSE(provider->SkinData()->LookStale) << "painted at once";
+    EXPECT_TRUE(provider->FramePainted);
 }
 
 TEST_F(ProviderLifecycle, SizeToolWindowNeverBlendsAndFollowsTheSkinColour) {

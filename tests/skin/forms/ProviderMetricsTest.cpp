@@ -172,10 +172,14 @@ TEST_F(ProviderMetrics, MenuRowsAreCachedUntilForgotten) {
     MakeForm({.Width = 600, .MenuItems = 14});
     const int wide = provider->MenuRowCount();
     EXPECT_EQ(wide, SystemMenuRows(Wnd()));
+    provider->MenuRows = 7;
+    EXPECT_EQ(provider->MenuRowCount(), 7) << "the cached count";
+    provider->MenuRows = -1;
+    EXPECT_EQ(provider->MenuRowCount(), wide);
+
+    // A size change makes the window procedure forget them; the next count has the new layout.
     SetWindowPos(Wnd(), nullptr, 0, 0, 180, 300, SWP_NOMOVE | SWP_NOZORDER);
     platform::testing::RunUntilIdle();
-    EXPECT_EQ(provider->MenuRowCount(), wide) << "still the cached count";
-    provider->MenuRows = -1;
     EXPECT_EQ(provider->MenuRowCount(), SystemMenuRows(Wnd()));
     EXPECT_GT(provider->MenuRowCount(), wide);
 }
@@ -229,8 +233,9 @@ TEST_F(ProviderMetrics, GripSitsAtTheCacheCornerInsideTheBorder) {
     MakeForm({.BorderWidth = 2});
     const int grip = skin->GlobalMask("GRIPIMAGE");
     ASSERT_GE(grip, 0);
-    EXPECT_EQ(provider->GripPosition(grip), vcl::TPoint()) << "no cache yet";
     auto& cache = provider->SkinData()->LookCache;
+    cache.reset();
+    EXPECT_EQ(provider->GripPosition(grip), vcl::TPoint()) << "no cache";
     cache = std::make_unique<vcl::TBitmap>();
     cache->SetPixelFormat(vcl::pf32bit);
     cache->SetSize(form->Width(), form->Height());

@@ -176,6 +176,7 @@ TEST_F(ProviderRegion, NothingChangesWhereTheRegionIsNotTheProvidersToSet) {
     provider->ApplySkinToForm();
     provider->UpdateRgnRects();
 
+    SetWindowRgn(Wnd(), nullptr, FALSE); // the region the frame paint at show set
     provider->InMenuLoop = 1;
     provider->UpdateFormRegion(false);
     EXPECT_FALSE(HasRegion(Wnd())) << "a menu loop runs";
@@ -186,6 +187,7 @@ TEST_F(ProviderRegion, NothingChangesWhereTheRegionIsNotTheProvidersToSet) {
     EXPECT_FALSE(HasRegion(Wnd())) << "the system draws the frame";
 
     MakeForm({.Style = vcl::bsNone});
+    SetWindowRgn(Wnd(), nullptr, FALSE);
     provider->ApplySkinToForm();
     provider->UpdateRgnRects();
     provider->UpdateFormRegion(false);
