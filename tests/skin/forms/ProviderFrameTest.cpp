@@ -56,25 +56,36 @@ protected:
     HWND Wnd() const { return Form()->Handle(); }
 
     // Every pixel of the window's non-client area inside its region shows the cache.
+    // Every pixel of the window's non-client area inside its region and on the screen shows the cache.
     ::testing::AssertionResult FrameShowsCache() const {
         const Image screen = WindowImage(), cache = CacheImage();
+        RECT window{};
+        GetWindowRect(Wnd(), &window);
+        // The screen shot is cut to the screen (a maximized window reaches past it).
+        const int dx = std::max<int>(0, -window.left), dy = std::max<int>(0, -window.top);
         // A minimized form's strip may be a row higher than the system's minimized window.
-        if (screen.width != cache.width || std::abs(screen.height - cache.height) > (IsIconic(Wnd()) ? 1 : 0))
-            return ::testing::AssertionFailure() << "window " << screen.width << "x" << screen.height
-                                                 << ", cache " << cache.width << "x" << cache.height;
+        const int slack = IsIconic(Wnd()) ? 1 : 0;
+        if (cache.width != window.right - window.left ||
+            std::abs(cache.height - (window.bottom - window.top)) > slack)
+            return ::testing::AssertionFailure()
+                   << "window " << window.right - window.left << "x" << window.bottom - window.top
+                   << ", cache " << cache.width << "x" << cache.height;
         const vcl::TRect client = ClientInWindow();
         HRGN region = CreateRectRgn(0, 0, 0, 0);
         const bool hasRegion = GetWindowRgn(Wnd(), region) != ERROR;
-        int differing = 0;
+        int differing = 0, compared = 0;
         std::string first;
-        for (int y = 0; y < std::min(screen.height, cache.height); ++y)
-            for (int x = 0; x < screen.width; ++x) {
+        for (int y = dy; y < std::min(screen.height + dy, cache.height); ++y)
+            for (int x = dx; x < std::min(screen.width + dx, cache.width); ++x) {
                 if (client.Contains(POINT{x, y}) || (hasRegion && !PtInRegion(region, x, y)))
                     continue;
-                if (screen.Pixel(x, y) != cache.Pixel(x, y) && differing++ == 0)
+                ++compared;
+                if (screen.Pixel(x - dx, y - dy) != cache.Pixel(x, y) && differing++ == 0)
                     first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
             }
         DeleteObject(region);
+        if (compared == 0)
+            return ::testing::AssertionFailure() << "no frame pixel on the screen";
         if (differing == 0)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
@@ -195,6 +206,19 @@ TEST_F(ProviderFrame, WhatTheFormPaintsItselfLandsInTheCacheAtTheClient) {
     EXPECT_EQ(cache.Pixel(x + 9, y + 5), RGB(0, 0, 255));
     EXPECT_NE(cache.Pixel(x + 10, y + 6), RGB(0, 0, 255));
     EXPECT_NE(cache.Pixel(x - 1, y - 1), RGB(0, 0, 255)) << "the frame stays the skin's";
+}
+
+TEST_F(ProviderFrame, MaximizedAndRestoredFormsShowTheirCache) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Zoom"));
+    Form()->SetWindowState(vcl::wsMaximized);
+    RunUntilIdle();
+    ASSERT_TRUE(IsZoomed(Wnd()));
+    EXPECT_TRUE(FrameShowsCache()) << "maximized";
+    EXPECT_EQ(CacheImage().width, Form()->Width());
+    Form()->SetWindowState(vcl::wsNormal);
+    RunUntilIdle();
+    EXPECT_EQ(Form()->Width(), 200);
+    EXPECT_TRUE(FrameShowsCache()) << "restored";
 }
 
 // ---- Menu line ----
