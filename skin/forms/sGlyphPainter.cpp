@@ -200,6 +200,21 @@ std::unique_ptr<vcl::TBitmap> ListImage(vcl::TCustomImageList* List, int32_t Ind
     return image;
 }
 
+// Grey, but for the pixels of the key colour the image was drawn on: those stay see-through.
+void GreyExceptKey(vcl::TBitmap& Image, vcl::TColor Key) {
+    const uint32_t key = SwapRedBlue(uint32_t(Key)) & 0xFFFFFFu;
+    for (int y = 0; y < Image.Height(); ++y) {
+        auto* row = static_cast<uint32_t*>(Image.ScanLine(y));
+        for (int x = 0; x < Image.Width(); ++x) {
+            const uint32_t p = row[x];
+            if ((p & 0xFFFFFFu) == key)
+                continue;
+            const uint32_t g = ((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF)) / 3;
+            row[x] = (p & 0xFF000000u) | g << 16 | g << 8 | g;
+        }
+    }
+}
+
 void PaintPlainListImage(const TButtonGlyphContent& Content, vcl::TCustomImageList* List,
                          vcl::TCanvas* Canvas) {
     auto image = ListImage(List, Content.ImageIndex);
@@ -212,13 +227,13 @@ void PaintPlainListImage(const TButtonGlyphContent& Content, vcl::TCustomImageLi
     const bool greyDisabled = !Content.Enabled && Content.DisabledKind.Contains(dgGrayed);
     if (!Skinned(Content)) {
         if (greyDisabled)
-            BitmapToGray(image.get());
+            GreyExceptKey(*image, ListKey(List));
         DrawMaskColored(dest, image.get(), x, KeyColour, y);
         return;
     }
     if (Content.Enabled) {
         if (Content.State != 1 && Content.Grayed)
-            BitmapToGrayExceptKey(image.get(), static_cast<const uint32_t*>(image->ScanLine(0))[0]);
+            GreyExceptKey(*image, ListKey(List));
         if (Content.State == 1 || Content.Blend < 1)
             DrawMaskColored(dest, image.get(), x, ListKey(List), y);
         else
@@ -226,7 +241,7 @@ void PaintPlainListImage(const TButtonGlyphContent& Content, vcl::TCustomImageLi
         return;
     }
     if (greyDisabled)
-        BitmapToGray(image.get());
+        GreyExceptKey(*image, ListKey(List));
     if (Content.DisabledKind.Contains(dgBlended))
         BlendBitmapKeyed(dest, x, y, KeyPixel, 0.5, all, image.get());
     else
