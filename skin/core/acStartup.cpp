@@ -7,7 +7,9 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/forms/sGlyphPainter.h"
 #include "skin/forms/sSkinProvider.h"
+#include "skin/render/acAlphaImageList.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acGradient.h"
 #include "skin/render/acPNG.h"
@@ -52,6 +54,8 @@ TSkinUnitList& SkinUnits() {
         {"acGradient", acGradientStartup, acGradientFinalize},
         {"acPNG", acPNGStartup, acPNGFinalize},
         {"acGlow", acGlowStartup, acGlowFinalize},
+        {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
+        {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
