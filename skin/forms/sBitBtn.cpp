@@ -194,8 +194,8 @@ vcl::TSize TsBitBtn::CaptionSize() const {
     const vcl::TSize glyph = GlyphSize();
     if ((TBitBtn::Layout() == vcl::blGlyphLeft || TBitBtn::Layout() == vcl::blGlyphRight) && glyph.cx > 0)
         limit -= glyph.cx + Spacing();
-    const UINT flags = AlignmentTextFlags(this, textAlignment_) | DT_EXPANDTABS |
-                       (WordWrap() ? UINT(DT_WORDBREAK) : 0u);
+    const UINT flags =
+        AlignmentTextFlags(this, textAlignment_) | DT_EXPANDTABS | (WordWrap() ? UINT(DT_WORDBREAK) : 0u);
     return MeasureButtonText(Font(), Caption(), flags, limit);
 }
 

@@ -6,6 +6,7 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/render/acAlphaImageList.h"
 #include "skin/render/acBackground.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acMaskPaint.h"
@@ -485,8 +486,8 @@ void TsButtonSkin::OnSetRepaintFlag(vcl::TMessage& M, const TsHandOn& HandOn) {
 
 void TsButtonSkin::OnMove(vcl::TMessage& M, const TsHandOn& HandOn) {
     const TsGeneralData* section = Data()->Section();
-    if (section && (section->Props[0].Transparency > 0 ||
-                    (CurrentState() > 0 && section->Props[1].Transparency > 0)))
+    if (section &&
+        (section->Props[0].Transparency > 0 || (CurrentState() > 0 && section->Props[1].Transparency > 0)))
         skin_.Repaint();
     HandOn(M);
 }
@@ -660,11 +661,11 @@ void TsButtonSkin::OnDrawItemUnskinned(vcl::TMessage& M, const TsHandOn&) {
 struct TsButtonRows {
     using S = TsButtonSkin;
     static constexpr TsMessageRow<S> Commands[] = {
-        {SCMD_SKINLOADED, &S::OnSkinLoaded}, {SCMD_SKINREMOVED, &S::OnSkinRemoved},
-        {SCMD_REFRESH, &S::OnRefresh},       {SCMD_ISSKINNED, &S::OnIsSkinned},
-        {SCMD_STOPFADE, &S::OnStopFade},     {SCMD_PREPARECACHE, &S::OnPrepareCache},
+        {SCMD_SKINLOADED, &S::OnSkinLoaded},   {SCMD_SKINREMOVED, &S::OnSkinRemoved},
+        {SCMD_REFRESH, &S::OnRefresh},         {SCMD_ISSKINNED, &S::OnIsSkinned},
+        {SCMD_STOPFADE, &S::OnStopFade},       {SCMD_PREPARECACHE, &S::OnPrepareCache},
         {SCMD_PAINTBITMAP, &S::OnPaintBitmap}, {SCMD_QUERYAPP, &S::OnQueryApp},
-        {SCMD_ENDUPDATE, &S::OnEndUpdate},   {SCMD_SETREPAINTFLAG, &S::OnSetRepaintFlag},
+        {SCMD_ENDUPDATE, &S::OnEndUpdate},     {SCMD_SETREPAINTFLAG, &S::OnSetRepaintFlag},
     };
     static constexpr TsMessageRow<S> Skinned[] = {
         {WM_MOVE, &S::OnMove},
@@ -748,7 +749,8 @@ void TsButton::DescribeClass(vcl::TClassBuilder<TsButton>& c) {
 
 TsButton::TsButton(vcl::TComponent* AOwner)
     : TButton(AOwner), core_(std::make_unique<TsButtonSkin>(this, this, kButtonKindCode, kButtonTraits)),
-      imageChangeLink_(std::make_unique<vcl::TChangeLink>()), imageMargins_(std::make_unique<TImageMargins>()) {
+      imageChangeLink_(std::make_unique<vcl::TChangeLink>()),
+      imageMargins_(std::make_unique<TImageMargins>()) {
     controlStyle_ -= vcl::TControlStyle{vcl::csOpaque};
     controlStyle_ -= vcl::TControlStyle{vcl::csDoubleClicks};
     imageChangeLink_->OnChange = [this](vcl::TObject*) { ImagesChanged(); };
@@ -876,7 +878,8 @@ int32_t TsButton::ImageIndexByState() const {
 }
 
 vcl::TSize TsButton::ImageSize(bool WithMargins) const {
-    vcl::TSize size = ValidIndex(imageIndex_) ? vcl::TSize(images_->Width(), images_->Height()) : vcl::TSize(32, 32);
+    vcl::TSize size =
+        ValidIndex(imageIndex_) ? vcl::TSize(images_->Width(), images_->Height()) : vcl::TSize(32, 32);
     if (WithMargins) {
         size.cx += imageMargins_->Left() + imageMargins_->Right();
         size.cy += imageMargins_->Top() + imageMargins_->Bottom();
@@ -991,6 +994,13 @@ void TsButton::PaintGlyph(vcl::TCanvas* Canvas) {
     if (!ValidIndex(imageIndex_))
         return;
     const vcl::TRect r = GlyphRect();
+    vcl::TBitmap* cache = SkinData()->LookCache.get();
+    if (dynamic_cast<TsAlphaImageList*>(images_) && cache && Canvas == cache->Canvas()) {
+        vcl::TSize size;
+        DrawImageListGlyph(images_, cache, r.left, r.top, ImageIndexByState(), 0, vcl::clNone, 0, 1,
+                           Reflected(), size);
+        return;
+    }
     images_->Draw(Canvas, r.left, r.top, ImageIndexByState(), true);
 }
 
@@ -1019,7 +1029,8 @@ void TsButton::PaintCaption(vcl::TCanvas* Canvas) {
         DrawCtrlText(Canvas, commandLinkHint_, Enabled() || skinned, hot, data, flags, hintRect);
     }
     const TsGeneralData* section = data.Section();
-    if (Focused() && Enabled() && !Caption().empty() && ShowFocus() && skinned && section && section->ShowFocus) {
+    if (Focused() && Enabled() && !Caption().empty() && ShowFocus() && skinned && section &&
+        section->ShowFocus) {
         vcl::TRect focus = captionRect;
         InflateRect(&focus, FocusMargin(), FocusMargin());
         DrawDottedFrame(Canvas, focus, vcl::clBtnFace, vcl::clBtnFace);
