@@ -287,14 +287,14 @@ void TsButtonSkin::CopyCorners(HDC DC) {
 
 // A region is given when one was wanted or the button's size changed since the last one; an unchanged
 // button keeps the region its window has.
-void TsButtonSkin::GiveRegion(bool WasPending) {
+void TsButtonSkin::GiveRegion(bool WasPending, bool Redraw) {
     const vcl::TRect bounds = button_->BoundsRect();
     const bool resized = bounds.Width() != lastBounds_.Width() || bounds.Height() != lastBounds_.Height();
     if (!WasPending && !resized) {
         region_.Drop();
         return;
     }
-    SetWindowRgn(Wnd(), region_.Take(), WasPending ? TRUE : FALSE);
+    SetWindowRgn(Wnd(), region_.Take(), Redraw ? TRUE : FALSE);
     const bool shrank = bounds.Width() < lastBounds_.Width() || bounds.Height() < lastBounds_.Height();
     if (shrank && !lastBg_.Ready)
         InvalidateParentStrips(lastBounds_);
@@ -330,8 +330,10 @@ void TsButtonSkin::Paint(HDC GivenDC) {
     data.HoldPaint = data.IsUpdating();
     if (!data.HoldPaint) {
         if (!fadeTimer_) {
-            const bool wasPending = region_.Wanted() || ButtonForceRegion;
-            if (region_.Wanted())
+            // A forced region is given without a redraw: the redraw would paint, and force it, again.
+            const bool wanted = region_.Wanted();
+            const bool wasPending = wanted || ButtonForceRegion;
+            if (wanted)
                 region_.Drop();
             BuildCache();
             const TsGeneralData* section = data.Section();
@@ -339,7 +341,7 @@ void TsButtonSkin::Paint(HDC GivenDC) {
             PaintBorderCorners(data, state);
             CopyCorners(dc);
             if (!skin_.IsPrintTarget(dc) && !Designing() && region_.Made())
-                GiveRegion(wasPending);
+                GiveRegion(wasPending, wanted);
         }
         if (vcl::TBitmap* cache = data.LookCache.get()) {
             const int saved = SaveDC(dc);

@@ -169,7 +169,7 @@ private:
     void InvalidateLook() { Data()->Invalidate(); }
     void PaintBorder(vcl::TBitmap* Cache, int32_t State, HRGN Region);
     void CopyCorners(HDC DC);
-    void GiveRegion(bool WasPending);
+    void GiveRegion(bool WasPending, bool Redraw);
     void InvalidateParentStrips(const vcl::TRect& OldBounds);
     void PressFlash();
 
