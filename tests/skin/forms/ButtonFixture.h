@@ -136,14 +136,16 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // An edit that takes the focus when the form shows, so that no button starts focused.
-    void AddFocusTaker() {
-        auto* edit = vcl::New<vcl::TEdit>(form);
-        edit->SetParent(form);
-        edit->SetBounds(200, 160, 100, 20);
+    vcl::TEdit* AddFocusTaker() {
+        focusTaker = vcl::New<vcl::TEdit>(form);
+        focusTaker->SetParent(form);
+        focusTaker->SetBounds(200, 160, 100, 20);
+        return focusTaker;
     }
 
     controltest::ControlSkin skin;
     vcl::TForm* form = nullptr;
+    vcl::TEdit* focusTaker = nullptr;
 };
 
 } // namespace buttontest
