@@ -152,10 +152,14 @@ TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
     EXPECT_EQ(child->hooksAt, hooks);
     EXPECT_EQ(InstalledHooks(WH_CBT), 1);
 
-    // The unskinned panel holding the child is only asked, and walked into.
+    // The unskinned panel holding the child is only asked, and walked into: whether it is skinned, and by
+    // the skinned buttons on it, whether it is updating and what its background is.
     for (const MessageSpy::Entry& e : spyPanel.Log())
         if (e.msg == skin::SM_ALPHACMD) {
-            EXPECT_EQ(HIWORD(e.wParam), skin::SCMD_ISSKINNED);
+            EXPECT_TRUE(HIWORD(e.wParam) == skin::SCMD_ISSKINNED ||
+                        HIWORD(e.wParam) == skin::SCMD_ISUPDATING ||
+                        HIWORD(e.wParam) == skin::SCMD_GETPARENTBG)
+                << HIWORD(e.wParam);
         }
     EXPECT_TRUE(spyPanel.Received(skin::SM_ALPHACMD));
 
