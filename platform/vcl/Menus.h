@@ -136,12 +136,12 @@ public:
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* Value) override;
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Tells the menu the item sits in that it must be shown again; Rebuild: the sub-items changed too.
+    void MenuChanged(bool Rebuild);
 
 private:
     friend class TMenu;
     static void DescribeClass(TClassBuilder<TMenuItem>& c);
-    // Tells the menu the item sits in that it must be shown again; Rebuild: the sub-items changed too.
-    void MenuChanged(bool Rebuild);
     void RebuildHandle();
     void AppendTo(HMENU Menu, bool OwnerDraw, bool BarItem);
     bool IsOwnerDraw() const;

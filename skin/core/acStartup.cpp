@@ -8,6 +8,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sGlyphPainter.h"
+#include "skin/forms/sSkinProvider.h"
 #include "skin/render/acAlphaImageList.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acGradient.h"
@@ -55,6 +56,7 @@ TSkinUnitList& SkinUnits() {
         {"acGlow", acGlowStartup, acGlowFinalize},
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
+        {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
 }

@@ -10,7 +10,9 @@
 #include "platform/testing/Hooks.h"
 #include "platform/testing/Input.h"
 #include "platform/testing/Spy.h"
+#include "platform/win32/user/host.h"
 #include "skin/core/sMessages.h"
+#include "skin/forms/sSkinProvider.h"
 #include "tests/skin/kit/ManagerKit.h"
 
 namespace console_test {
@@ -134,32 +136,33 @@ TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
 
     // SkinName loads and repaints (the skin was up already), then Active off and on: SCMD_SKINREMOVED,
     // SCMD_SKINLOADED, the hook, SCMD_STOPFADE, SCMD_REFRESH. Each round goes to the last made form first,
-    // then to the main form and down its tree.
+    // then to the main form and down its tree. SCMD_SKINREMOVED reaches the child twice: the main form's
+    // provider passes it to its controls, and the form, no longer skinned, is walked into as well.
     const auto manager = reinterpret_cast<LPARAM>(form->sSkinManager1);
     std::vector<Arrival> expected;
     for (uint16_t code :
          {skin::SCMD_SKINLOADED, skin::SCMD_STOPFADE, skin::SCMD_REFRESH, skin::SCMD_SKINREMOVED,
-          skin::SCMD_SKINLOADED, skin::SCMD_STOPFADE, skin::SCMD_REFRESH})
+          skin::SCMD_SKINLOADED, skin::SCMD_STOPFADE, skin::SCMD_REFRESH}) {
         for (const char* who : {"Fcheque", "FPrincipal", "child"})
             expected.push_back({who, code, manager});
+        if (code == skin::SCMD_SKINREMOVED)
+            expected.push_back({"child", code, manager});
+    }
     EXPECT_EQ(Timeline({{"FPrincipal", &spyForm}, {"Fcheque", &spyCheque}, {"child", &spyChild}}), expected);
 
     // The hook goes before SCMD_SKINREMOVED and is back before SCMD_STOPFADE.
-    const std::vector<std::pair<uint16_t, int>> hooks{{skin::SCMD_SKINLOADED, 1}, {skin::SCMD_STOPFADE, 1},
-                                                      {skin::SCMD_REFRESH, 1},    {skin::SCMD_SKINREMOVED, 0},
-                                                      {skin::SCMD_SKINLOADED, 0}, {skin::SCMD_STOPFADE, 1},
-                                                      {skin::SCMD_REFRESH, 1}};
+    const std::vector<std::pair<uint16_t, int>> hooks{
+        {skin::SCMD_SKINLOADED, 1},  {skin::SCMD_STOPFADE, 1},    {skin::SCMD_REFRESH, 1},
+        {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINLOADED, 0},
+        {skin::SCMD_STOPFADE, 1},    {skin::SCMD_REFRESH, 1}};
     EXPECT_EQ(child->hooksAt, hooks);
     EXPECT_EQ(InstalledHooks(WH_CBT), 1);
 
-    // The unskinned panel holding the child is only asked, and walked into: whether it is skinned, and by
-    // the skinned buttons on it, whether it is updating and what its background is.
+    // The unskinned panel holding the child is asked and walked into (and told of the frame painting
+    // around it), never told of the skin change itself.
     for (const MessageSpy::Entry& e : spyPanel.Log())
         if (e.msg == skin::SM_ALPHACMD) {
-            EXPECT_TRUE(HIWORD(e.wParam) == skin::SCMD_ISSKINNED ||
-                        HIWORD(e.wParam) == skin::SCMD_ISUPDATING ||
-                        HIWORD(e.wParam) == skin::SCMD_GETPARENTBG)
-                << HIWORD(e.wParam);
+            EXPECT_FALSE(IsSkinChange(HIWORD(e.wParam))) << HIWORD(e.wParam);
         }
     EXPECT_TRUE(spyPanel.Received(skin::SM_ALPHACMD));
 
@@ -180,6 +183,57 @@ TEST_F(PrincipalSkin, FreeingTheMainFormTakesBothHooksAway) {
     EXPECT_EQ(InstalledHooks(WH_CBT), 0);
     EXPECT_EQ(probe.Send(), 1) << "no hook of the freed manager is left in front";
     vcl::Application->UnhookMainWindow(later);
+}
+
+TEST_F(PrincipalSkin, TheMainFormsProviderServesItOnTheProgramsSkin) {
+    skin::TsSkinProvider* provider = form->sSkinProvider1;
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->Form(), form);
+    EXPECT_TRUE(form->WindowProc == vcl::MakeMethod(provider, &skin::TsSkinProvider::NewWndProc))
+        << "hooked into the form's WindowProc";
+    EXPECT_FALSE(provider->IsPassive());
+    EXPECT_TRUE(provider->Skinned());
+    EXPECT_TRUE(form->sSkinManager1->Active());
+    EXPECT_EQ(form->sSkinManager1->SkinName(), "TheFrog");
+    EXPECT_EQ(form->BorderStyle(), vcl::bsNone);
+}
+
+// Closes a popup menu the moment its window is made, so that a menu that should not open fails the test
+// instead of waiting for input.
+struct MenuWatch {
+    static inline int opened = 0;
+    static inline HHOOK hook = nullptr;
+    static LRESULT CALLBACK Hook(int Code, WPARAM WParam, LPARAM LParam) {
+        if (Code == HCBT_CREATEWND) {
+            const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(LParam);
+            if (create->lpcs->lpszClass == MAKEINTATOM(0x8000)) {
+                ++opened;
+                platform::user::InjectKey(VK_ESCAPE, true);
+                platform::user::InjectKey(VK_ESCAPE, false);
+            }
+        }
+        return CallNextHookEx(hook, Code, WParam, LParam);
+    }
+    MenuWatch() {
+        opened = 0;
+        hook = SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch() { UnhookWindowsHookEx(hook); }
+};
+
+TEST_F(PrincipalSkin, AltSpaceOnTheBorderlessMainFormOpensNothing) {
+    SetForegroundWindow(form->Handle());
+    RunUntilIdle();
+    MessageSpy spy(form->Handle());
+    {
+        MenuWatch watch;
+        platform::testing::PressKeys("Alt+Space");
+        RunUntilIdle();
+        EXPECT_EQ(MenuWatch::opened, 0);
+    }
+    EXPECT_FALSE(spy.Received(WM_ENTERMENULOOP));
+    EXPECT_FALSE(spy.Received(WM_INITMENUPOPUP));
+    EXPECT_TRUE(form->Visible());
 }
 
 // "Sair do Programa", then the end main() makes: the application frees the forms, then itself.

@@ -1,0 +1,149 @@
+// The skinned frame of a 640 x 480 sizeable form with the program's own skin, side by side with the
+// plain memory work of the same size (bench/gdi/Versus.h): a WM_NCPAINT that only copies the frame
+// strips from the frame cache against a memcpy of those strips' bytes, and a full rebuild of the frame
+// cache against a memset of the cache's bytes. "ratio" is our time over the reference's; the table at the
+// end sets each against its ceiling.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/gdi/Versus.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/win32.h"
+#include "skin/core/acStartup.h"
+#include "skin/core/sSkinManager.h"
+#include "skin/forms/sSkinProvider.h"
+
+namespace {
+
+using skin::TsSkinProvider;
+
+struct Result {
+    double ratio;
+    double ceiling;
+    double us;
+};
+
+std::map<std::string, Result>& Results() {
+    static std::map<std::string, Result> results;
+    return results;
+}
+
+void HandleWaiting() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// The program's skin, active, and a shown sizeable form of 640 x 480 with a provider.
+struct Scene {
+    skin::TsSkinManager* manager = nullptr;
+    vcl::TForm* form = nullptr;
+    TsSkinProvider* provider = nullptr;
+
+    Scene() {
+        manager = new skin::TsSkinManager(nullptr);
+        manager->SetActive(false);
+        const std::filesystem::path frog(THEFROG_DIR);
+        manager->SetSkinDirectory(frog.parent_path().string() + "/");
+        manager->SetSkinName(frog.filename().string());
+        manager->SetActive(true);
+        form = new vcl::TForm(nullptr, 0);
+        form->SetBorderStyle(vcl::bsSizeable);
+        form->SetBounds(20, 20, 640, 480);
+        form->SetCaption("Ferrinax2");
+        provider = vcl::New<TsSkinProvider>(form);
+        form->Show();
+        HandleWaiting();
+        SendMessageA(form->Handle(), WM_NCPAINT, 1, 0);
+    }
+    ~Scene() {
+        delete form;
+        manager->Free();
+        HandleWaiting();
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The bytes the strips of one WM_NCPAINT cover: the top band, the two sides below it and the bottom.
+    size_t StripBytes() const {
+        RECT w{}, c{};
+        GetWindowRect(form->Handle(), &w);
+        GetClientRect(form->Handle(), &c);
+        const size_t width = size_t(w.right - w.left), height = size_t(w.bottom - w.top);
+        return (width * height - size_t(c.right) * size_t(c.bottom)) * 4;
+    }
+    size_t CacheBytes() const {
+        vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
+        return cache ? size_t(cache->Width()) * size_t(cache->Height()) * 4 : 0;
+    }
+};
+
+Scene* scene = nullptr;
+
+Scene& TheScene() {
+    if (!scene)
+        scene = new Scene;
+    return *scene;
+}
+
+void Record(benchmark::State& state, const char* name, double ceiling) {
+    Results()[name] = Result{state.counters["ratio"], ceiling, state.counters["ours_us"]};
+}
+
+void NcPaintWithoutRebuild(benchmark::State& state) {
+    Scene& s = TheScene();
+    const size_t bytes = s.StripBytes();
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    const HWND wnd = s.form->Handle();
+    bench::Versus(
+        state, [&] { SendMessageA(wnd, WM_NCPAINT, 1, 0); },
+        [&] { std::memcpy(to.data(), from.data(), bytes); });
+    state.counters["bytes"] = double(bytes);
+    Record(state, "WM_NCPAINT 640x480 vs memcpy of its strips", 1.25);
+}
+
+void FullCacheRebuild(benchmark::State& state) {
+    Scene& s = TheScene();
+    const size_t bytes = s.CacheBytes();
+    std::vector<uint8_t> cache(std::max<size_t>(bytes, 1));
+    bench::Versus(
+        state,
+        [&] {
+            s.provider->SkinData()->LookStale = true;
+            s.provider->PaintFrameCache();
+        },
+        [&] { std::memset(cache.data(), 0x5A, bytes); });
+    state.counters["bytes"] = double(bytes);
+    Record(state, "frame cache rebuild 640x480 vs memset of it", 10.0);
+}
+
+BENCHMARK(NcPaintWithoutRebuild)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullCacheRebuild)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("PLATFORM_DISPLAY", "headless", 0);
+    skin::InitializeSkinUnits();
+    vcl::Application->Initialize();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n%-48s %8s %8s %10s\n", "our time over the reference's", "ratio", "ceiling", "ours (us)");
+    for (const auto& [name, r] : Results())
+        std::printf("%-48s %7.2fx %7.2fx %10.1f %s\n", name.c_str(), r.ratio, r.ceiling, r.us,
+                    r.ratio <= r.ceiling ? "" : "ABOVE");
+    delete scene;
+    benchmark::Shutdown();
+    vcl::DoneApplication();
+    skin::FinalizeSkinUnits();
+    return 0;
+}

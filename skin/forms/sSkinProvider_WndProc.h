@@ -1,0 +1,30 @@
+// The provider's window procedure is one dispatch over small handlers, one per message. Its two files
+// each hold the handlers of their messages; this is the table they share.
+#pragma once
+
+#include <span>
+
+#include "platform/vcl/Messages.h"
+
+namespace skin {
+
+class TsSkinProvider;
+
+namespace wndproc {
+
+using THandler = void (*)(TsSkinProvider& Provider, vcl::TMessage& Message);
+
+struct THandlerEntry {
+    UINT Msg;
+    THandler Handler;
+};
+
+// The handlers of the menus, system commands, mouse and messages of other programs
+// (sSkinProvider_Commands.cpp).
+std::span<const THandlerEntry> CommandHandlers();
+
+// The handler of a message in the skinned state, nullptr when it only goes to the saved procedure.
+THandler ActiveHandler(UINT Msg);
+
+} // namespace wndproc
+} // namespace skin

@@ -1,0 +1,439 @@
+// The frame cache and its copies to the window: what the skin paints where, the caption text, and that the
+// screen shows the cache and never the system's own caption.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "skin/forms/sSkinProvider_Frame.h"
+#include "tests/skin/forms/ProviderFrameKit.h"
+
+namespace {
+
+using platform::testing::Image;
+using platform::testing::RunUntilIdle;
+using providertest::FormSpec;
+using providertest::ProviderFormTest;
+
+constexpr COLORREF Rgb(int32_t Color) {
+    return COLORREF(Color) & 0xFFFFFF;
+}
+
+// The rectangle of pixels where two images differ (empty when none).
+vcl::TRect Differences(const Image& A, const Image& B) {
+    vcl::TRect r(A.width, A.height, 0, 0);
+    for (int y = 0; y < std::min(A.height, B.height); ++y)
+        for (int x = 0; x < std::min(A.width, B.width); ++x)
+            if (A.Pixel(x, y) != B.Pixel(x, y)) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r.IsEmpty() ? vcl::TRect() : r;
+}
+
+FormSpec Spec(vcl::TFormBorderStyle Style, vcl::TBorderIcons Icons, int Width, int Height,
+              const char* Caption) {
+    FormSpec spec;
+    spec.Style = Style;
+    spec.Icons = Icons;
+    spec.Width = Width;
+    spec.Height = Height;
+    spec.Caption = Caption;
+    return spec;
+}
+
+class ProviderFrame : public ProviderFormTest {
+protected:
+    HWND Wnd() const { return Form()->Handle(); }
+
+    // Every pixel of the window's non-client area inside its region shows the cache.
+    ::testing::AssertionResult FrameShowsCache() const {
+        const Image screen = WindowImage(), cache = CacheImage();
+        // A minimized form's strip may be a row higher than the system's minimized window.
+        if (screen.width != cache.width || std::abs(screen.height - cache.height) > (IsIconic(Wnd()) ? 1 : 0))
+            return ::testing::AssertionFailure() << "window " << screen.width << "x" << screen.height
+                                                 << ", cache " << cache.width << "x" << cache.height;
+        const vcl::TRect client = ClientInWindow();
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        const bool hasRegion = GetWindowRgn(Wnd(), region) != ERROR;
+        int differing = 0;
+        std::string first;
+        for (int y = 0; y < std::min(screen.height, cache.height); ++y)
+            for (int x = 0; x < screen.width; ++x) {
+                if (client.Contains(POINT{x, y}) || (hasRegion && !PtInRegion(region, x, y)))
+                    continue;
+                if (screen.Pixel(x, y) != cache.Pixel(x, y) && differing++ == 0)
+                    first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+            }
+        DeleteObject(region);
+        if (differing == 0)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << differing << " frame pixels differ from the cache, first " << first;
+    }
+
+    vcl::TRect ClientInWindow() const {
+        RECT window{}, client{};
+        GetWindowRect(Wnd(), &window);
+        GetClientRect(Wnd(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(Wnd(), &origin);
+        const int x = origin.x - window.left, y = origin.y - window.top;
+        return vcl::TRect(x, y, x + client.right, y + client.bottom);
+    }
+
+    // A pixel of the title band that nothing but the title section paints.
+    POINT TitlePoint() const {
+        const vcl::TRect box = Provider()->CaptionTextBox();
+        return POINT{box.right - 2, box.top + 1};
+    }
+};
+
+// ---- Copies to the window ----
+
+TEST_F(ProviderFrame, NCPaintCopiesTheCacheAroundTheClientAndLeavesChildrenAlone) {
+    MakeForm(
+        Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Strips"));
+    auto* child = vcl::New<vcl::TPanel>(Form());
+    child->SetParent(Form());
+    child->SetBounds(10, 10, 30, 20);
+    child->SetBevelOuter(vcl::bvNone);
+    child->SetParentBackground(false);
+    child->SetColor(vcl::clLime);
+    Show();
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache());
+
+    const Image screen = WindowImage(), cache = CacheImage();
+    const vcl::TRect client = ClientInWindow();
+    ASSERT_EQ(client.left, Provider()->ClientOffsetX());
+    ASSERT_EQ(client.top, Provider()->ClientOffsetY());
+    const vcl::TRect childArea(client.left + 10, client.top + 10, client.left + 40, client.top + 30);
+    int compared = 0;
+    for (int y = client.top; y < client.bottom; y += 3)
+        for (int x = client.left; x < client.right; x += 3) {
+            if (childArea.Contains(POINT{x, y}))
+                continue;
+            ASSERT_EQ(screen.Pixel(x, y), cache.Pixel(x, y)) << x << "," << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(screen.Pixel(childArea.left + 15, childArea.top + 10), RGB(0, 255, 0))
+        << "the child paints itself";
+}
+
+TEST_F(ProviderFrame, SecondNCPaintCopiesWithoutRebuilding) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Again"));
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    ASSERT_FALSE(Provider()->SkinData()->LookStale);
+    // A mark that only the cache holds: a rebuild would paint over it.
+    const POINT p = TitlePoint();
+    static_cast<uint32_t*>(Provider()->SkinData()->LookCache->ScanLine(p.y))[p.x] = 0xFF123456;
+    SendMessageA(Wnd(), WM_NCPAINT, 1, 0);
+    RunUntilIdle();
+    EXPECT_EQ(platform::testing::PixelAt(ScreenAt(p.x, p.y)), RGB(0x12, 0x34, 0x56));
+    EXPECT_TRUE(FrameShowsCache());
+}
+
+// The default painters of activation, caption and icon changes would draw the system's caption; the screen
+// keeps showing the cache of the new look.
+TEST_F(ProviderFrame, SystemCaptionNeverShows) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Look"));
+    const POINT title = TitlePoint();
+    const auto titleShown = [&] { return platform::testing::PixelAt(ScreenAt(title.x, title.y)); };
+    ASSERT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+
+    vcl::TForm* other = new vcl::TForm(nullptr, 0);
+    other->SetBounds(400, 300, 120, 80);
+    other->Show();
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "inactive";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleColor)) << "inactive";
+
+    delete other;
+    Form()->SetFocus();
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "active again";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor)) << "active again";
+
+    const Image before = CacheImage();
+    Form()->SetCaption("Renamed");
+    RunUntilIdle();
+    EXPECT_FALSE(Differences(before, CacheImage()).IsEmpty()) << "the cache shows the new caption";
+    EXPECT_TRUE(FrameShowsCache()) << "WM_SETTEXT";
+
+    SendMessageA(Wnd(), WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadIconA(nullptr, IDI_APPLICATION)));
+    RunUntilIdle();
+    EXPECT_TRUE(FrameShowsCache()) << "WM_SETICON";
+    EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+}
+
+// ---- Goldens ----
+
+struct GoldenCase {
+    const char* Name;
+    FormSpec Spec;
+    std::function<void(ProviderFrame&)> Before; // after the form is made, before it is shown
+    std::function<void(ProviderFrame&)> After;  // after it is shown
+    std::function<RECT(int Width, int Height)> Crop;
+};
+
+RECT Whole(int Width, int Height) {
+    return RECT{0, 0, Width, Height};
+}
+
+std::function<RECT(int, int)> RightOfCaption(int Width, int Height) {
+    return [=](int W, int) { return RECT{W - Width, 0, W, Height}; };
+}
+
+std::function<RECT(int, int)> LeftOfCaption(int Width, int Height) {
+    return [=](int, int) { return RECT{0, 0, Width, Height}; };
+}
+
+vcl::TBitmap* NewGlyph() {
+    auto* glyph = new vcl::TBitmap();
+    glyph->SetPixelFormat(vcl::pf24bit);
+    glyph->SetSize(8, 8);
+    glyph->Canvas()->Brush()->SetColor(vcl::clWhite);
+    glyph->Canvas()->FillRect(vcl::TRect(0, 0, 8, 8));
+    glyph->Canvas()->Brush()->SetColor(vcl::clRed);
+    glyph->Canvas()->FillRect(vcl::TRect(1, 1, 7, 7));
+    return glyph;
+}
+
+void PrintTo(const GoldenCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class ProviderFrameGolden : public ProviderFrame, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(ProviderFrameGolden, LooksAsReviewed) {
+    const GoldenCase& c = GetParam();
+    MakeForm(c.Spec);
+    if (c.Before)
+        c.Before(*this);
+    Show();
+    if (c.After)
+        c.After(*this);
+    EXPECT_TRUE(FrameShowsCache());
+    const Image window = WindowImage();
+    EXPECT_MATCHES_GOLDEN(window.Crop(c.Crop(window.width, window.height)), c.Name);
+}
+
+void Deactivate(ProviderFrame& T) {
+    SendMessageA(T.Form()->Handle(), WM_NCACTIVATE, FALSE, 0);
+    RunUntilIdle();
+}
+
+void AddUserButtonAndGrip(ProviderFrame& T) {
+    auto* button = static_cast<skin::TsTitleButton*>(T.Provider()->TitleButtons()->Add());
+    std::unique_ptr<vcl::TBitmap> glyph(NewGlyph());
+    button->SetGlyph(glyph.get());
+    T.Provider()->GripMode = skin::gmRightBottom;
+}
+
+void Minimize(ProviderFrame& T) {
+    T.Form()->SetWindowState(vcl::wsMinimized);
+    RunUntilIdle();
+}
+
+const GoldenCase GoldenCases[] = {
+    {"frame_dialog_active.png", Spec(vcl::bsDialog, {vcl::biSystemMenu}, 64, 44, "Dialog"), nullptr, nullptr,
+     Whole},
+    {"frame_dialog_inactive.png", Spec(vcl::bsDialog, {vcl::biSystemMenu}, 64, 44, "Dialog"), nullptr,
+     Deactivate, Whole},
+    {"frame_sizeable_buttons.png",
+     Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize, vcl::biHelp}, 160, 80,
+          "Sizeable"),
+     nullptr, nullptr, RightOfCaption(64, 28)},
+    {"frame_sizeable_icon.png",
+     Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize, vcl::biHelp}, 160, 80,
+          "Sizeable"),
+     nullptr, nullptr, LeftOfCaption(48, 28)},
+    {"frame_user_button.png", Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize}, 160, 80, "User"),
+     AddUserButtonAndGrip, nullptr, RightOfCaption(72, 28)},
+    {"frame_grip.png", Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize}, 160, 80, "User"),
+     AddUserButtonAndGrip, nullptr,
+     [](int W, int H) {
+         return RECT{W - 20, H - 20, W, H};
+     }},
+    {"frame_tool_window.png", Spec(vcl::bsToolWindow, {vcl::biSystemMenu, vcl::biHelp}, 64, 40, "Tool"),
+     nullptr, nullptr, Whole},
+    {"frame_close_alone.png", Spec(vcl::bsSingle, {vcl::biSystemMenu}, 120, 60, "Alone"), nullptr, nullptr,
+     RightOfCaption(48, 28)},
+    {"frame_iconic_strip.png", Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize}, 160, 80, "Iconic"),
+     nullptr, Minimize,
+     [](int W, int H) {
+         return RECT{W > 64 ? W - 64 : 0, 0, W, H};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, ProviderFrameGolden, ::testing::ValuesIn(GoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& Info) {
+                             std::string name = Info.param.Name;
+                             name = name.substr(6, name.size() - 10);
+                             for (char& c : name)
+                                 if (c == '_')
+                                     c = 'X';
+                             return name;
+                         });
+
+} // namespace
+
+namespace {
+
+class ProviderCaptionText : public ProviderFrame {
+protected:
+    void SetUp() override {
+        ProviderFrame::SetUp();
+        frametest::FrameSkinOptions options;
+        options.CaptionSection = false;
+        UseSkin(options);
+        ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 80, ""));
+        bare_ = CacheImage();
+    }
+    // The cache painted again with this caption; the rectangle its text covers.
+    vcl::TRect TextWith(const vcl::AnsiString& Caption) {
+        Form()->SetCaption(Caption);
+        RunUntilIdle();
+        Provider()->SkinData()->LookStale = true;
+        Provider()->PaintFrameCache();
+        return Differences(bare_, CacheImage());
+    }
+    Image bare_;
+};
+
+// The rectangle of the pixels of one colour inside Area (empty when none).
+vcl::TRect PixelsOf(const Image& I, COLORREF Colour, const vcl::TRect& Area) {
+    vcl::TRect r(Area.right, Area.bottom, Area.left, Area.top);
+    for (int y = Area.top; y < Area.bottom; ++y)
+        for (int x = Area.left; x < Area.right; ++x)
+            if (I.Pixel(x, y) == Colour) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x + 1);
+                r.bottom = std::max<LONG>(r.bottom, y + 1);
+            }
+    return r.IsEmpty() ? vcl::TRect() : r;
+}
+
+bool Inside(const vcl::TRect& Inner, const vcl::TRect& Outer) {
+    return Inner.left >= Outer.left && Inner.top >= Outer.top && Inner.right <= Outer.right &&
+           Inner.bottom <= Outer.bottom;
+}
+
+TEST_F(ProviderCaptionText, AlignmentPlacesTheTextInsideItsBox) {
+    const vcl::TRect box = Provider()->CaptionTextBox();
+    const vcl::TRect left = TextWith("Caption");
+    ASSERT_FALSE(left.IsEmpty());
+    const int width = left.Width();
+    EXPECT_EQ(left.left, box.left);
+
+    Provider()->SetCaptionAlignment(vcl::taRightJustify);
+    const vcl::TRect right = TextWith("Caption");
+    EXPECT_EQ(right.right, box.right - 4) << "the caption, then four pixels to the box's end";
+    EXPECT_EQ(right.Width(), width);
+
+    Provider()->SetCaptionAlignment(vcl::taCenter);
+    const vcl::TRect centre = TextWith("Caption");
+    EXPECT_EQ(centre.left, box.left + (box.Width() - width - 4) / 2);
+    EXPECT_EQ(centre.Width(), width);
+
+    for (const vcl::TRect& r : {left, right, centre})
+        EXPECT_TRUE(Inside(r, box));
+}
+
+TEST_F(ProviderCaptionText, CentredCaptionTooWideStartsAtTheBoxAndEndsInAnEllipsis) {
+    Provider()->SetCaptionAlignment(vcl::taCenter);
+    const vcl::TRect box = Provider()->CaptionTextBox();
+    const std::string text = "A caption far too long for the little form it names";
+    const vcl::TRect cut = TextWith(text);
+    EXPECT_EQ(cut.left, box.left);
+    EXPECT_TRUE(Inside(cut, box));
+    const Image shown = CacheImage();
+
+    // It is some beginning of the text followed by "...", drawn from the same place.
+    Provider()->SetCaptionAlignment(vcl::taLeftJustify);
+    bool matched = false;
+    for (size_t n = text.size(); n > 0 && !matched; --n) {
+        TextWith(text.substr(0, n) + "...");
+        matched = Differences(shown, CacheImage()).IsEmpty();
+    }
+    EXPECT_TRUE(matched);
+}
+
+TEST_F(ProviderCaptionText, AddedTitleFollowsTheCaptionOrTakesItsPlace) {
+    const vcl::TRect box = Provider()->CaptionTextBox();
+    const vcl::TRect band(box.left - 8, 0, box.right + 8, box.bottom);
+    const COLORREF mainColour = Rgb(frametest::TitleHotFontColor);
+    skin::TacAddedTitle* added = Provider()->AddedTitle();
+    vcl::TFont font;
+    font.SetColor(vcl::clRed);
+    added->SetFont(&font);
+    added->SetText("Plus");
+
+    TextWith("Caption");
+    const vcl::TRect main = PixelsOf(CacheImage(), mainColour, band);
+    const vcl::TRect plus = PixelsOf(CacheImage(), RGB(255, 0, 0), band);
+    ASSERT_FALSE(main.IsEmpty());
+    ASSERT_FALSE(plus.IsEmpty());
+    EXPECT_EQ(main.left, box.left);
+    EXPECT_EQ(plus.left, main.right + 4);
+    EXPECT_TRUE(Inside(plus, box));
+
+    added->SetShowMainCaption(false);
+    TextWith("Caption");
+    EXPECT_TRUE(PixelsOf(CacheImage(), mainColour, band).IsEmpty()) << "no main caption";
+    const vcl::TRect alone = PixelsOf(CacheImage(), RGB(255, 0, 0), band);
+    EXPECT_EQ(alone.left, box.left);
+    EXPECT_EQ(alone.Width(), plus.Width());
+}
+
+TEST_F(ProviderCaptionText, AddedTitleIsCutAtTheBox) {
+    const vcl::TRect box = Provider()->CaptionTextBox();
+    Provider()->AddedTitle()->SetText("and an added title that runs on well past the buttons");
+    const vcl::TRect both = TextWith("Caption");
+    EXPECT_TRUE(Inside(both, box));
+    EXPECT_GT(both.right, box.right - 8) << "the added text fills the box to its end";
+}
+
+// Where the main caption's row goes: box (10, 0, 110, 20), text 10 high.
+struct LayoutCase {
+    vcl::TAlignment Alignment;
+    bool RightToLeft;
+    int CaptionWidth;
+    int AddedWidth;
+    vcl::TRect Expected;
+};
+
+TEST(CaptionTextLayout, AlignsByAlignmentAndReadingOrder) {
+    const LayoutCase cases[] = {
+        {vcl::taLeftJustify, false, 40, 0, {10, 5, 110, 15}},
+        {vcl::taRightJustify, false, 40, 0, {66, 5, 110, 15}},
+        {vcl::taRightJustify, false, 40, 20, {46, 5, 110, 15}},
+        {vcl::taLeftJustify, true, 40, 0, {66, 5, 110, 15}},
+        {vcl::taRightJustify, true, 40, 0, {10, 5, 110, 15}},
+        {vcl::taCenter, false, 40, 0, {38, 5, 78, 15}},
+        {vcl::taCenter, true, 40, 0, {38, 5, 78, 15}},
+        {vcl::taCenter, false, 200, 0, {10, 5, 110, 15}},
+        {vcl::taRightJustify, false, 96, 0, {10, 5, 110, 15}},
+    };
+    for (const LayoutCase& c : cases) {
+        const vcl::TRect r = skin::LayoutCaptionText(vcl::TRect(10, 0, 110, 20), 10, c.CaptionWidth,
+                                                     c.AddedWidth, c.Alignment, c.RightToLeft);
+        EXPECT_EQ(r, c.Expected) << int(c.Alignment) << (c.RightToLeft ? " rtl " : " ltr ") << c.CaptionWidth
+                                 << "+" << c.AddedWidth << ": " << r.left << "," << r.top << "," << r.right
+                                 << "," << r.bottom;
+    }
+}
+
+} // namespace
