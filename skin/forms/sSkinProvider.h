@@ -422,6 +422,9 @@ public:
     void DrawAddedCaption(const vcl::AnsiString& Text, const vcl::TRect& Slot, uint32_t Flags);
     void PaintMenuItems();
     void PaintThickFrameStrips(HDC DC);
+    // What the cached caption glows were made for: another text or place makes them again.
+    vcl::AnsiString CaptionGlowText;
+    vcl::TRect CaptionGlowRect{};
 
     // =================================================================================================
     // Caption buttons, caption hit test and non-client mouse (sSkinProvider_Buttons.cpp)
@@ -488,6 +491,8 @@ public:
     void PopupSkinnedSysMenu(int32_t X, int32_t Y);
     void ReleaseOnButton(int32_t Code, vcl::TMessage& Message);
     void ReleaseElsewhere(vcl::TMessage& Message);
+    // DrawNonClientArea off: the message handled as the system's frame needs it; true then.
+    bool LeftToSystem(vcl::TMessage& Message);
 
     // =================================================================================================
     // Window procedure: dispatch, skin commands, size, activation, painting (sSkinProvider_WndProc.cpp)

@@ -707,7 +707,20 @@ void TsSkinProvider::OpenSysMenuBelowIcon() {
                    origin.y + InnerBorderSize(true) + IconRect().Height() + InnerFrameWidthOf(false));
 }
 
+// With the frame left to the system, its messages go to the saved procedure; only the icon's menu is ours.
+bool TsSkinProvider::LeftToSystem(vcl::TMessage& Message) {
+    if (DrawNonClientArea())
+        return false;
+    if (Message.Msg == WM_NCLBUTTONDOWN && Message.WParam == HTSYSMENU)
+        OpenSysMenuBelowIcon();
+    else
+        CallDefault(Message);
+    return true;
+}
+
 void TsSkinProvider::WMNCLButtonDown(vcl::TMessage& Message) {
+    if (LeftToSystem(Message))
+        return;
     const int32_t code = int32_t(Message.WParam);
     vcl::TCustomForm* form = Form();
     if (code == HTSYSMENU) {
@@ -755,6 +768,8 @@ void TsSkinProvider::WMNCLButtonDown(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::WMNCLButtonUp(vcl::TMessage& Message) {
+    if (LeftToSystem(Message))
+        return;
     const int32_t pressed = EndButtonPress();
     if (Message.Msg == WM_LBUTTONUP) {
         // Its wParam holds key flags, not a hit code: the release only ends a drag or a press.
@@ -863,6 +878,8 @@ void TsSkinProvider::ReleaseOnButton(int32_t Code, vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::WMNCLButtonDblClk(vcl::TMessage& Message) {
+    if (LeftToSystem(Message))
+        return;
     if (OutlineDragActive())
         EndOutlineDrag();
     vcl::TCustomForm* form = Form();
@@ -883,6 +900,8 @@ void TsSkinProvider::WMNCLButtonDblClk(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::WMNCRButtonDown(vcl::TMessage& Message) {
+    if (LeftToSystem(Message))
+        return;
     const int32_t code = int32_t(Message.WParam);
     if (code == HTCAPTION || code == HTSYSMENU)
         return;
@@ -890,6 +909,8 @@ void TsSkinProvider::WMNCRButtonDown(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::WMNCRButtonUp(vcl::TMessage& Message) {
+    if (LeftToSystem(Message))
+        return;
     int32_t code = int32_t(Message.WParam);
     const vcl::TPoint p = MessagePoint(Message);
     if (IsFramed())

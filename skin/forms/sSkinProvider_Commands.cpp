@@ -24,6 +24,7 @@ HWND FormWnd(const TsSkinProvider& P) {
 
 struct TOutlineDrag {
     TsSkinProvider* Provider = nullptr; // set while a drag runs
+    HWND Wnd = nullptr;                 // its form's window
     HWND Desktop = nullptr;
     HDC DC = nullptr;
     int SavedDC = 0;
@@ -110,16 +111,14 @@ void FollowMouse(POINT Screen) {
 }
 
 // Takes the outline off the screen and gives the desktop's DC back; the drag is over.
-TsSkinProvider* FinishOutline() {
-    TsSkinProvider* provider = Drag.Provider;
+void FinishOutline() {
     Drag.Provider = nullptr;
     DrawOutline();
     RestoreDC(Drag.DC, Drag.SavedDC);
     ReleaseDC(Drag.Desktop, Drag.DC);
     Drag.DC = nullptr;
-    if (HWND wnd = FormWnd(*provider); wnd && GetCapture() == wnd)
+    if (Drag.Wnd && GetCapture() == Drag.Wnd)
         ReleaseCapture();
-    return provider;
 }
 
 bool DragOf(const TsSkinProvider& P) {
@@ -393,6 +392,11 @@ namespace wndproc {
 std::span<const THandlerEntry> CommandHandlers() {
     return kCommandHandlers;
 }
+
+void DropOutlineDrag(TsSkinProvider& Provider) {
+    if (DragOf(Provider))
+        FinishOutline();
+}
 } // namespace wndproc
 
 void TsSkinProvider::WMSysCommand(vcl::TMessage& Message) {
@@ -505,6 +509,7 @@ void TsSkinProvider::BeginOutlineDrag(int32_t HitCode) {
     GetWindowRect(wnd, &frame);
     Drag = TOutlineDrag{};
     Drag.Provider = this;
+    Drag.Wnd = wnd;
     Drag.Sizing = HitCode != HTCAPTION;
     Drag.HitCode = HitCode;
     Drag.Form = vcl::TRect(frame.left, frame.top, frame.right, frame.bottom);

@@ -132,6 +132,37 @@ private:
     int saved_;
 };
 
+// Puts back, when it goes, every pixel of Area (cut to the bitmap) that lies outside Keep.
+class TacPixelKeeper {
+public:
+    TacPixelKeeper(vcl::TBitmap* Bitmap, const vcl::TRect& Area, const vcl::TRect& Keep)
+        : bitmap_(Bitmap), keep_(Keep),
+          area_(std::max<LONG>(Area.left, 0), std::max<LONG>(Area.top, 0),
+                std::min<LONG>(Area.right, Bitmap->Width()), std::min<LONG>(Area.bottom, Bitmap->Height())) {
+        for (int32_t y = area_.top; y < area_.bottom; ++y) {
+            const uint32_t* row = PixelRow(bitmap_, y);
+            saved_.insert(saved_.end(), row + area_.left, row + area_.right);
+        }
+    }
+    ~TacPixelKeeper() {
+        size_t i = 0;
+        for (int32_t y = area_.top; y < area_.bottom; ++y) {
+            uint32_t* row = PixelRow(bitmap_, y);
+            for (int32_t x = area_.left; x < area_.right; ++x, ++i)
+                if (!keep_.Contains(POINT{x, y}))
+                    row[x] = saved_[i];
+        }
+    }
+    TacPixelKeeper(const TacPixelKeeper&) = delete;
+    TacPixelKeeper& operator=(const TacPixelKeeper&) = delete;
+
+private:
+    vcl::TBitmap* bitmap_;
+    vcl::TRect keep_;
+    vcl::TRect area_;
+    std::vector<uint32_t> saved_;
+};
+
 class TacWindowDC {
 public:
     explicit TacWindowDC(HWND Wnd) : wnd_(Wnd), dc_(GetWindowDC(Wnd)) {}
@@ -154,6 +185,13 @@ bool HasFullCaption(HWND Wnd) {
 
 bool HasThickFrame(HWND Wnd) {
     return (GetWindowLongA(Wnd, GWL_STYLE) & WS_THICKFRAME) != 0;
+}
+
+bool HasWindowRegion(HWND Wnd) {
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool has = GetWindowRgn(Wnd, region) != ERROR;
+    DeleteObject(region);
+    return has;
 }
 
 } // namespace
@@ -313,7 +351,7 @@ void TsSkinProvider::PaintTitleBar(bool IconicOther) {
                          vcl::TPoint(r.left - bg.X, r.top - bg.Y), r, LimitedState(ActiveLook, title), 1);
     }
     PaintCaptionIcon();
-    if (!VisibleClose() && !VisibleMax() && !VisibleMin())
+    if (!VisibleClose() && !VisibleMax() && !VisibleMin() && !Form()->BorderIcons().Contains(vcl::biHelp))
         return;
     const int32_t mask =
         manager->FindMaskIndex(SkinData()->SectionIndex, SkinData()->SkinSection(), "TITLEBAR");
@@ -469,11 +507,21 @@ void TsSkinProvider::DrawMainCaption(const vcl::AnsiString& Text, const vcl::TRe
     if (!data)
         return;
     if (!NoLayeredEffects) {
+        if (Text != CaptionGlowText || Slot != CaptionGlowRect) {
+            DropCaptionGlows();
+            CaptionGlowText = Text;
+            CaptionGlowRect = Slot;
+        }
         const bool active = ActiveLook != 0;
         const int32_t size = active ? data->HGSize : data->GSize;
-        if (size > 0)
+        if (size > 0) {
+            // The glow spreads past the text by its size; the caption keeps to its box all the same.
+            vcl::TRect spread = Slot;
+            spread.Inflate(size + 4, size + 4);
+            const TacPixelKeeper keeper(cache, spread, CaptionTextBox());
             DrawTextGlow(cache, Text, Slot, active ? CaptionGlowActive : CaptionGlowInactive,
                          vcl::TColor(active ? data->HGCol : data->GCol), size, 15, Flags);
+        }
     }
     DrawSectionText(cache->Canvas(), Text, Form()->Enabled(), manager, ActiveLook, section, Flags, Slot);
 }
@@ -650,7 +698,7 @@ void TsSkinProvider::BlitFrame() {
                 RegionBusy = 0;
                 return;
             }
-        } else if (!IsFramed() && !HasThickFrame(wnd) && GetWindowRgn(wnd, nullptr) != ERROR) {
+        } else if (!IsFramed() && !HasThickFrame(wnd) && HasWindowRegion(wnd)) {
             SetWindowRgn(wnd, nullptr, FALSE);
         }
     }
@@ -691,6 +739,8 @@ void TsSkinProvider::RedrawFrameNow() {
         !DrawNonClientArea() || form->ControlState().Contains(vcl::csDestroyingHandle) || !Skinned())
         return;
     SkinData()->LookStale = true;
+    if (!FrameCache())
+        UpdateBorderWindow();
     TacWindowDC windowDC(form->Handle());
     if (windowDC.Handle())
         PaintFrameTo(windowDC.Handle());

@@ -863,12 +863,15 @@ void TsSkinProvider::CallDefault(vcl::TMessage& Message) {
 }
 
 void TsSkinProvider::NewWndProc(vcl::TMessage& Message) {
+    // A form going away mid-drag leaves no outline behind.
+    if (FormDestroying())
+        wndproc::DropOutlineDrag(*this);
     const bool command = SM_ALPHACMD && Message.Msg == SM_ALPHACMD;
     if (command && AnswerInEveryState(*this, Message))
         return;
     if (MadeAtRunTime && !FormDestroying() && StartsRunTimeSkinning(Message))
         StartRunTimeSkinning();
-    if (FormDestroying() || !Skinned()) {
+    if (FormDestroying() || IsPassive() || !Skinned()) {
         PassiveMessage(*this, Message);
         return;
     }

@@ -23,6 +23,9 @@ struct THandlerEntry {
 // (sSkinProvider_Commands.cpp).
 std::span<const THandlerEntry> CommandHandlers();
 
+// Ends the provider's outline drag, if one runs, without moving the form: its window is going away.
+void DropOutlineDrag(TsSkinProvider& Provider);
+
 // The handler of a message in the skinned state, nullptr when it only goes to the saved procedure.
 THandler ActiveHandler(UINT Msg);
 

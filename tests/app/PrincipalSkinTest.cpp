@@ -198,6 +198,21 @@ TEST_F(PrincipalSkin, TheMainFormsProviderServesItOnTheProgramsSkin) {
     EXPECT_EQ(form->BorderStyle(), vcl::bsNone);
 }
 
+TEST_F(PrincipalSkin, TheProgramsSkinHasEveryFramePiece) {
+    const skin::TsSkinManager* m = form->sSkinManager1;
+    for (const char* key :
+         {"BICONCLOSE", "BICLOSEALONE", "BICONMAX", "BICONNORM", "BICONMIN", "BICONHELP", "SICONCLOSE",
+          "SICONMAX", "SICONNORM", "SICONMIN", "SICONHELP", "TITLEBUTTON", "GRIPIMAGE"})
+        EXPECT_GE(m->FindOwnMaskIndex("GLOBALINFO", key), 0) << key;
+    for (const char* section : {"FORM", "FORMTITLE", "CAPTION", "MENULINE"})
+        EXPECT_GE(m->FindSectionIndex(section), 0) << section;
+    for (const char* section : {"FORM", "FORMTITLE"}) {
+        const int index = m->FindSectionIndex(section);
+        ASSERT_GE(index, 0) << section;
+        EXPECT_TRUE(m->IsValidMaskIndex(m->Tables().Sections[size_t(index)].BorderIndex)) << section;
+    }
+}
+
 // Closes a popup menu the moment its window is made, so that a menu that should not open fails the test
 // instead of waiting for input.
 struct MenuWatch {

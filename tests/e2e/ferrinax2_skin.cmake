@@ -10,3 +10,7 @@ ferrinax_add_e2e_test(NAME ferrinax2.skin_loads PROGRAM Ferrinax2 PROGRAM_FOLDER
 ferrinax_add_e2e_test(NAME ferrinax2.skin_corrupt PROGRAM Ferrinax2 PROGRAM_FOLDER
                       FILES ferrinax2_skin/corrupt/Arquivos
                       SCRIPT ferrinax2_skin/corrupt.txt CHECKS ferrinax2_skin/corrupt.checks)
+# The main form's provider on the program's skin: Alt+Space on the borderless form opens no menu, and
+# "Sair do Programa" ends the program with 0.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_frame PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      SCRIPT ferrinax2_skin/frame.txt CHECKS ferrinax2_skin/frame.checks)

@@ -95,28 +95,65 @@ TEST_F(ProviderDrag, AMaximizedFormDoesNotMoveByItsCaption) {
 // Mid-drag only an inverted outline shows where the form goes; at the release the form goes there and the
 // screen outside it is as it was.
 TEST_F(ProviderDrag, BorderModeMovesAnOutlineAndTheFormAtTheEnd) {
+    // With full-window dragging the press starts the outline itself; without, the move command does.
+    BOOL saved = FALSE;
+    SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, &saved, 0);
+    for (BOOL full : {TRUE, FALSE}) {
+        SCOPED_TRACE(full);
+        SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, full, nullptr, 0);
+        Show();
+        provider->ResizeMode = skin::rmBorder;
+        const POINT from = CaptionPoint();
+        // A screen point the outline's top edge will cross, outside the form.
+        const POINT probe{200, 100 + 30};
+        const COLORREF before = platform::testing::PixelAt(probe);
+        PressAndMove(from, {Offset(from, 10, 10), Offset(from, 20, 30)});
+        ASSERT_TRUE(provider->OutlineDragActive());
+        EXPECT_EQ(GetCapture(), Wnd());
+        RECT mid = WindowRect();
+        EXPECT_EQ(mid.left, 100) << "the form waits for the release";
+        EXPECT_EQ(platform::testing::PixelAt(probe), before ^ 0xFFFFFF) << "the outline's top edge, inverted";
+        Release();
+        EXPECT_FALSE(provider->OutlineDragActive());
+        EXPECT_EQ(GetCapture(), nullptr);
+        RECT r = WindowRect();
+        EXPECT_EQ(r.left, 120);
+        EXPECT_EQ(r.top, 130);
+        EXPECT_EQ(r.right - r.left, 300);
+        EXPECT_EQ(r.bottom - r.top, 200);
+        // Where the outline's right edge was mid-drag, the screen is as it is beside it.
+        EXPECT_EQ(platform::testing::PixelAt(POINT{419, 90}), platform::testing::PixelAt(POINT{425, 90}));
+        delete form;
+        form = nullptr;
+        Advance(1000);
+    }
+    SystemParametersInfoA(SPI_SETDRAGFULLWINDOWS, saved, nullptr, 0);
+}
+
+// Freed mid-drag, the form leaves no outline and no drag behind.
+TEST_F(ProviderDrag, AFormFreedMidDragEndsTheOutline) {
     Show();
     provider->ResizeMode = skin::rmBorder;
-    const POINT from = CaptionPoint();
-    // A screen point the outline's top edge will cross, outside the form.
-    const POINT probe{200, 100 + 30};
+    // On the outline's top edge, right of the form.
+    const POINT probe{410, 130};
     const COLORREF before = platform::testing::PixelAt(probe);
-    PressAndMove(from, {Offset(from, 10, 10), Offset(from, 20, 30)});
+    const POINT from = CaptionPoint();
+    PressAndMove(from, {Offset(from, 20, 30)});
     ASSERT_TRUE(provider->OutlineDragActive());
-    EXPECT_EQ(GetCapture(), Wnd());
-    RECT mid = WindowRect();
-    EXPECT_EQ(mid.left, 100) << "the form waits for the release";
-    EXPECT_EQ(platform::testing::PixelAt(probe), before ^ 0xFFFFFF) << "the outline's top edge, inverted";
-    Release();
-    EXPECT_FALSE(provider->OutlineDragActive());
+    ASSERT_NE(platform::testing::PixelAt(probe), before);
+    form->Free();
+    form = nullptr;
+    EXPECT_EQ(platform::testing::PixelAt(probe), before);
     EXPECT_EQ(GetCapture(), nullptr);
-    RECT r = WindowRect();
-    EXPECT_EQ(r.left, 120);
-    EXPECT_EQ(r.top, 130);
-    EXPECT_EQ(r.right - r.left, 300);
-    EXPECT_EQ(r.bottom - r.top, 200);
-    // The old place of the outline's right edge is outside the moved form now.
-    EXPECT_EQ(platform::testing::PixelAt(POINT{420 + 10, 150}), platform::testing::PixelAt(POINT{430, 150}));
+    Release();
+    // The next form drags as usual.
+    Advance(1000);
+    Show();
+    provider->ResizeMode = skin::rmBorder;
+    PressAndMove(CaptionPoint(), {Offset(CaptionPoint(), 5, 5)});
+    EXPECT_TRUE(provider->OutlineDragActive());
+    Release();
+    EXPECT_EQ(WindowRect().left, 105);
 }
 
 TEST_F(ProviderDrag, BorderModeSizingKeepsTheConstraintsMinimum) {

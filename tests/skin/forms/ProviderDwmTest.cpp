@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "skin/core/acStartup.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
+#include "tests/skin/kit/FrameKit.h"
 
 namespace {
 
@@ -373,6 +377,104 @@ TEST_F(ProviderDwm, WithoutAToolTheHandshakeEndsAtOnceAndIsNotRetried) {
     skin::ResetPreviewState();
     EXPECT_EQ(skin::PreviewWindow, nullptr);
     EXPECT_FALSE(skin::PreviewState().IconicPreviews);
+}
+
+} // namespace
+
+namespace {
+
+// Notes what of the skin-design tool's message reaches the form's own handling.
+class ToolForm : public vcl::TForm {
+public:
+    explicit ToolForm(vcl::TComponent* AOwner) : vcl::TForm(AOwner, 0) {}
+    std::vector<WPARAM> ToolMessages;
+    int CopyData = 0;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override {
+        if (Message.Msg == 0xA400)
+            ToolMessages.push_back(Message.WParam);
+        if (Message.Msg == WM_COPYDATA)
+            ++CopyData;
+        vcl::TForm::WndProc(Message);
+    }
+};
+
+// Two shown forms with providers on the frame test skin.
+class ProviderPreviewGate : public platform::testing::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        skin::ResetPreviewState();
+        frame = std::make_unique<frametest::FrameSkin>();
+        for (ToolForm*& f : forms) {
+            f = new ToolForm(nullptr);
+            f->SetBorderStyle(vcl::bsSizeable);
+            f->SetBounds(30, 30, 200, 120);
+            vcl::New<TsSkinProvider>(f);
+            f->Show();
+        }
+        platform::testing::RunUntilIdle();
+    }
+    void TearDown() override {
+        for (ToolForm* f : forms)
+            delete f;
+        skin::ResetPreviewState();
+        skin::PushedSkinIni = false;
+        frame.reset();
+        vcl::DoneApplication();
+        PlatformTest::TearDown();
+    }
+    // A push of the frame skin under another name whose form colour is Color.
+    LRESULT Push(HWND Wnd, int32_t Color) {
+        std::string ini = frametest::FrameSkinOptionsText();
+        const std::string from = "COLOR=0x" + Hex(frametest::FormColor);
+        ini.replace(ini.find(from), from.size(), "COLOR=0x" + Hex(Color));
+        frametest::WriteFrameSkinFolder(frame->Folder() + "pushed/", ini);
+        std::vector<char> record(skin::SkinPushRecordSize, 0);
+        const int32_t magic = skin::SkinPushMagic;
+        std::memcpy(record.data(), &magic, 4);
+        std::memcpy(record.data() + 4, "pushed", 6);
+        std::memcpy(record.data() + 132, frame->Folder().data(), frame->Folder().size());
+        std::memcpy(record.data() + 645, ini.data(), ini.size());
+        COPYDATASTRUCT data{0, DWORD(record.size()), record.data()};
+        return SendMessageA(Wnd, WM_COPYDATA, skin::SkinPushWParam, LPARAM(&data));
+    }
+    static std::string Hex(int32_t Colour) {
+        char text[16];
+        snprintf(text, sizeof text, "%06X", unsigned(Colour));
+        return text;
+    }
+    std::unique_ptr<frametest::FrameSkin> frame;
+    ToolForm* forms[2] = {};
+};
+
+TEST_F(ProviderPreviewGate, OnlyTheRecordedWindowTakesAPushedSkin) {
+    const int32_t pushedColor = 0x2468AC;
+    EXPECT_EQ(Push(forms[0]->Handle(), pushedColor), 0) << "nothing recorded yet";
+    skin::PreviewState().PreviewRequested = true;
+    skin::PreviewHandshake(forms[0]->Handle());
+    ASSERT_EQ(skin::PreviewWindow, forms[0]->Handle());
+    EXPECT_EQ(Push(forms[1]->Handle(), pushedColor), 0) << "another window";
+    EXPECT_EQ(frame->Manager()->SkinName(), frametest::SkinName);
+    EXPECT_EQ(forms[1]->CopyData, 1) << "the form's own handling still runs";
+
+    EXPECT_EQ(Push(forms[0]->Handle(), pushedColor), 1);
+    EXPECT_EQ(frame->Manager()->SkinName(), "pushed");
+    EXPECT_EQ(frame->Data("FORM").Props[0].Color, pushedColor);
+}
+
+TEST_F(ProviderPreviewGate, TheToolsRequestsCloseAnswerOrGoToTheForm) {
+    ToolForm* form = forms[0];
+    EXPECT_EQ(SendMessageA(form->Handle(), 0xA400, 4, 0), 1);
+    EXPECT_EQ(SendMessageA(form->Handle(), 0xA400, 3, 0), 0);
+    EXPECT_EQ(SendMessageA(form->Handle(), 0xA400, 7, 0), 0);
+    EXPECT_EQ(form->ToolMessages, std::vector<WPARAM>{3}) << "only 3 goes on to the form";
+    EXPECT_TRUE(form->Visible());
+    SendMessageA(form->Handle(), 0xA400, 1, 0);
+    platform::testing::RunUntilIdle();
+    EXPECT_FALSE(form->Visible()) << "1 closes the form";
+    EXPECT_TRUE(forms[1]->Visible());
 }
 
 } // namespace

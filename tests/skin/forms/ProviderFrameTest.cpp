@@ -7,8 +7,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "skin/forms/sSkinProvider_Frame.h"
 #include "tests/skin/forms/ProviderFrameKit.h"
 
@@ -175,6 +178,96 @@ TEST_F(ProviderFrame, SystemCaptionNeverShows) {
     RunUntilIdle();
     EXPECT_TRUE(FrameShowsCache()) << "WM_SETICON";
     EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+}
+
+// ---- Menu line ----
+
+TEST_F(ProviderFrame, MenuLineShowsItsSectionAndTheItemsDrawThemselvesThere) {
+    MakeForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Menu"));
+    auto* menu = vcl::New<vcl::TMainMenu>(Form());
+    struct Drawn {
+        vcl::TRect Rect;
+        vcl::TOwnerDrawState State;
+    };
+    std::vector<std::pair<std::string, Drawn>> drawn;
+    for (const char* caption : {"Arquivo", "Hidden", "Ajuda"}) {
+        auto* item = new vcl::TMenuItem(menu);
+        item->SetCaption(caption);
+        item->SetVisible(std::string(caption) != "Hidden");
+        item->OnAdvancedDrawItem = [&drawn, caption](vcl::TObject*, vcl::TCanvas* Canvas, vcl::TRect Rect,
+                                                     vcl::TOwnerDrawState State) {
+            drawn.push_back({caption, {Rect, State}});
+            Canvas->Brush()->SetColor(vcl::clBlue);
+            Canvas->FillRect(Rect);
+        };
+        menu->Items()->Add(item);
+    }
+    Form()->SetMenuComponent(menu);
+    Show();
+    ASSERT_GT(Provider()->MenuRowHeight(), 0);
+
+    drawn.clear();
+    Repaint();
+    ASSERT_EQ(drawn.size(), 2u) << "the visible items, each once per rebuild";
+    RECT window{};
+    GetWindowRect(Wnd(), &window);
+    for (UINT position = 0; position < 2; ++position) {
+        const auto& [caption, item] = drawn[position];
+        RECT bar{};
+        ASSERT_TRUE(GetMenuItemRect(Wnd(), menu->Handle(), position, &bar));
+        vcl::TRect expected(bar);
+        expected.Offset(-window.left, -window.top);
+        EXPECT_EQ(item.Rect, expected) << caption;
+        EXPECT_TRUE(item.State.Contains(vcl::odNoAccel));
+        EXPECT_TRUE(item.State.Contains(vcl::odReserved1));
+        EXPECT_EQ(platform::testing::PixelAt(ScreenAt(item.Rect.left + 2, item.Rect.top + 2)),
+                  RGB(0, 0, 255));
+    }
+    EXPECT_EQ(drawn[0].first, "Arquivo");
+    EXPECT_EQ(drawn[1].first, "Ajuda");
+
+    // The band right of the items shows the menu line's section, and its copy holds the same.
+    const int y = Provider()->ClientOffsetY() - Provider()->MenuRowHeight() / 2;
+    EXPECT_EQ(platform::testing::PixelAt(ScreenAt(Form()->Width() - 20, y)), Rgb(frametest::MenuLineColor));
+    vcl::TBitmap* band = Provider()->MenuBandBmp.get();
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->Width(), Provider()->FrameImageWidth());
+    EXPECT_EQ(band->Height(), Provider()->MenuRowCount() * Provider()->MenuRowHeight() + 1);
+    EXPECT_TRUE(FrameShowsCache());
+}
+
+// ---- The whole window image ----
+
+TEST_F(ProviderFrame, CopyFrameImageHoldsFrameClientAndChildrenOpaque) {
+    MakeForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 160, 100, "Copy"));
+    auto* child = vcl::New<vcl::TPanel>(Form());
+    child->SetParent(Form());
+    child->SetBounds(10, 10, 30, 20);
+    child->SetBevelOuter(vcl::bvNone);
+    child->SetParentBackground(false);
+    child->SetColor(vcl::clLime);
+    Show();
+    vcl::TBitmap target;
+    Provider()->CopyFrameImage(&target);
+    const Image cache = CacheImage();
+    ASSERT_EQ(target.Width(), cache.width);
+    ASSERT_EQ(target.Height(), cache.height);
+    const int cx = Provider()->ClientOffsetX(), cy = Provider()->ClientOffsetY();
+    int lime = 0;
+    for (int y = 0; y < target.Height(); ++y) {
+        const auto* row = static_cast<const uint32_t*>(target.ScanLine(y));
+        for (int x = 0; x < target.Width(); ++x) {
+            ASSERT_EQ(row[x] >> 24, 255u) << x << "," << y;
+            const bool inChild = x >= cx + 10 && x < cx + 40 && y >= cy + 10 && y < cy + 30;
+            if (inChild) {
+                lime += (row[x] & 0xFFFFFF) == 0x00FF00;
+            } else if (y < cy) {
+                ASSERT_EQ(row[x] & 0xFFFFFF, cache.pixels[size_t(y * cache.width + x)] & 0xFFFFFF)
+                    << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(lime, 30 * 20) << "the child painted at its place";
 }
 
 // ---- Goldens ----
@@ -404,6 +497,51 @@ TEST_F(ProviderCaptionText, AddedTitleIsCutAtTheBox) {
     const vcl::TRect both = TextWith("Caption");
     EXPECT_TRUE(Inside(both, box));
     EXPECT_GT(both.right, box.right - 8) << "the added text fills the box to its end";
+}
+
+// A title section with a glow size puts its glow colour around the caption text, and only there.
+TEST(ProviderCaptionGlow, ActiveCaptionGlowsInTheHotGlowColour) {
+    platform::testing::StartPlatform();
+    {
+        frametest::FrameSkinOptions options;
+        options.CaptionSection = false;
+        std::string text = frametest::FrameSkinOptionsText(options);
+        const std::string title = "[FORMTITLE]\r\n";
+        text.insert(text.find(title) + title.size(), "HGSIZE=3\r\nHGCOL=0x00FFFF\r\nGSIZE=0\r\n");
+        frametest::FrameSkin skin(text);
+        auto* form = new vcl::TForm(nullptr, 0);
+        form->SetBounds(20, 20, 200, 80);
+        form->SetCaption("Glow");
+        form->HandleNeeded();
+        auto* provider = vcl::New<skin::TsSkinProvider>(form);
+        form->Show();
+        RunUntilIdle();
+        provider->InitSkinning();
+        provider->SkinData()->LookStale = true;
+        provider->PaintFrameCache();
+        const vcl::TRect box = provider->CaptionTextBox();
+        vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
+        int tinted = 0, outside = 0;
+        const COLORREF plain = Rgb(frametest::TitleHotColor);
+        // Right of the icon, whose own colours are no glow.
+        for (int y = 0; y < box.bottom + 4; ++y)
+            for (int x = provider->IconRect().right; x < cache->Width(); ++x) {
+                const uint32_t p = static_cast<const uint32_t*>(cache->ScanLine(y))[x];
+                const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                // Yellow pulls red and green up from the title's colour.
+                const bool glow = c != plain && GetRValue(c) > GetRValue(plain) &&
+                                  GetGValue(c) > GetGValue(plain) && GetBValue(c) <= GetBValue(plain);
+                if (!glow)
+                    continue;
+                ++tinted;
+                outside += !box.Contains(POINT{x, y});
+            }
+        EXPECT_GT(tinted, 20);
+        EXPECT_EQ(outside, 0) << "the glow stays in the caption's box";
+        delete form;
+        vcl::DoneApplication();
+    }
+    platform::testing::EndPlatform();
 }
 
 // Where the main caption's row goes: box (10, 0, 110, 20), text 10 high.

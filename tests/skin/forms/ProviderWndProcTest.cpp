@@ -259,4 +259,102 @@ TEST_F(ProviderWndProc, CopyDataGoesToThePushReceiverOnlyForThePreviewWindow) {
     skin::PreviewWindow = nullptr;
 }
 
+// A provider made at run time for a shown form stays passive until the form's first frame message.
+TEST_F(ProviderWndProc, RunTimeProviderStartsAtTheFirstFrameMessage) {
+    struct Case {
+        const char* what;
+        UINT msg;
+        WPARAM wParam;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"hit test", WM_NCHITTEST, 0, true},
+        {"frame paint", WM_NCPAINT, 1, true},
+        {"becoming visible", vcl::CM_VISIBLECHANGED, 1, true},
+        {"becoming hidden", vcl::CM_VISIBLECHANGED, 0, false},
+        {"a move", WM_MOVE, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = new vcl::TForm(nullptr, 0);
+        form->SetBorderStyle(vcl::bsDialog);
+        form->SetBounds(100, 100, 300, 200);
+        form->Show();
+        RunUntilIdle();
+        recorder.Attach(form);
+        provider = skin::TsSkinProvider::CreateAtRunTime(form);
+        ASSERT_EQ(provider->MadeAtRunTime, 1);
+        const auto sysMenu = [&] { return (GetWindowLongA(Wnd(), GWL_STYLE) & WS_SYSMENU) != 0; };
+        EXPECT_TRUE(sysMenu()) << "nothing applied yet";
+        RECT r = WindowRect();
+        recorder.Clear();
+        SendMessageA(Wnd(), skin::SM_ALPHACMD, SkinCommandParam(skin::SCMD_BGCHANGED), 0);
+        EXPECT_TRUE(recorder.Saw(skin::SM_ALPHACMD)) << "passive: skin commands reach the form's procedure";
+        form->Perform(c.msg, c.wParam, c.msg == WM_NCHITTEST ? MAKELPARAM(r.left + 50, r.top + 10) : 0);
+        EXPECT_EQ(provider->MadeAtRunTime, c.starts ? 0 : 1);
+        EXPECT_EQ(sysMenu(), !c.starts) << "the skinned frame takes the system menu's place";
+        recorder.Clear();
+        SendMessageA(Wnd(), skin::SM_ALPHACMD, SkinCommandParam(skin::SCMD_BGCHANGED), 0);
+        EXPECT_EQ(recorder.Saw(skin::SM_ALPHACMD), !c.starts);
+        delete form;
+        form = nullptr;
+    }
+}
+
+// The default hit test runs for the client, caption and menu and its answer stands; a caption button is
+// the provider's own answer.
+TEST_F(ProviderWndProc, HitTestGoesToTheFormsOwnProcedureOnlyWhereItsAnswerStands) {
+    Show(vcl::bsDialog);
+    RECT r = WindowRect();
+    recorder.Clear();
+    EXPECT_EQ(SendMessageA(Wnd(), WM_NCHITTEST, 0, MAKELPARAM(r.left + 150, r.top + 120)), HTCLIENT);
+    EXPECT_EQ(recorder.Count(WM_NCHITTEST), 1);
+    EXPECT_EQ(SendMessageA(Wnd(), WM_NCHITTEST, 0, MAKELPARAM(CaptionPoint().x, CaptionPoint().y)),
+              HTCAPTION);
+    EXPECT_EQ(recorder.Count(WM_NCHITTEST), 2);
+    const vcl::TRect close = provider->CloseButton.Rect;
+    ASSERT_GT(close.Width(), 0);
+    recorder.Clear();
+    const LRESULT code = SendMessageA(
+        Wnd(), WM_NCHITTEST, 0,
+        MAKELPARAM(r.left + (close.left + close.right) / 2, r.top + (close.top + close.bottom) / 2));
+    EXPECT_EQ(code, HTCLOSE);
+    EXPECT_FALSE(recorder.Saw(WM_NCHITTEST));
+}
+
+// The system's caption never reaches the screen: after a new caption text and after losing and taking
+// back the activation, the caption band on the screen is the frame image of the look shown.
+TEST_F(ProviderWndProc, CaptionBandStaysSkinnedThroughTextAndActivationChanges) {
+    Show(vcl::bsDialog);
+    auto bandMatchesCache = [&] {
+        vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
+        if (!cache)
+            return false;
+        RECT r = WindowRect();
+        const int y = provider->ClientOffsetY() / 2;
+        for (int x = 8; x < r.right - r.left - 8; x += 7)
+            if (platform::testing::PixelAt(POINT{r.left + x, r.top + y}) !=
+                COLORREF(vcl::ColorToRGB(cache->Canvas()->Pixels(x, y))))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(bandMatchesCache());
+    form->SetCaption("Another caption");
+    RunUntilIdle();
+    EXPECT_TRUE(bandMatchesCache()) << "after WM_SETTEXT";
+    EXPECT_FALSE(provider->CaptionCover) << "the cover is gone";
+
+    vcl::TForm other(nullptr, 0);
+    other.SetBounds(600, 500, 120, 90);
+    other.Show();
+    RunUntilIdle();
+    EXPECT_EQ(provider->ActiveLook, 0);
+    EXPECT_TRUE(bandMatchesCache()) << "inactive";
+    other.Hide();
+    form->SetFocus();
+    RunUntilIdle();
+    EXPECT_EQ(provider->ActiveLook, 1);
+    EXPECT_TRUE(bandMatchesCache()) << "active again";
+}
+
 } // namespace
