@@ -67,6 +67,12 @@ void TsBitBtn::AfterConstruction() {
     core_->AfterConstruction();
 }
 
+// The fade timer is one of the button's components, which go before the destructor runs.
+void TsBitBtn::BeforeDestruction() {
+    core_->StopFade();
+    TBitBtn::BeforeDestruction();
+}
+
 // A glyph that the image list replaces is dropped, so that it is neither painted nor kept.
 void TsBitBtn::Loaded() {
     TBitBtn::Loaded();
@@ -86,7 +92,10 @@ void TsBitBtn::WndProc(vcl::TMessage& Message) {
 
 void TsBitBtn::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     TBitBtn::Notification(AComponent, Operation);
-    if (Operation == vcl::opRemove && AComponent == images_)
+    if (Operation != vcl::opRemove)
+        return;
+    core_->Forget(AComponent);
+    if (AComponent == images_)
         SetImages(nullptr);
 }
 

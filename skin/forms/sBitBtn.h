@@ -22,6 +22,7 @@ public:
     explicit TsBitBtn(vcl::TComponent* AOwner);
     ~TsBitBtn() override;
     void AfterConstruction() override;
+    void BeforeDestruction() override;
     void Loaded() override;
     void SetButtonStyle(bool ADefault) override;
 

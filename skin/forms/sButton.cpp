@@ -223,6 +223,11 @@ void TsButtonSkin::ChangeLook(TacAnimatEvent Event, bool Half, uint8_t Direction
     ChangeWithFade(fadeTimer_, Data(), Half, Direction, AnimatEventEnabled(Event, AnimatEvents, Manager()));
 }
 
+void TsButtonSkin::Forget(vcl::TComponent* Component) {
+    if (Component && Component == fadeTimer_)
+        fadeTimer_ = nullptr;
+}
+
 void TsButtonSkin::AfterConstruction() {
     skin_.Loaded(button_->Font());
 }
@@ -316,11 +321,15 @@ void TsButtonSkin::InvalidateParentStrips(const vcl::TRect& Old) {
 }
 
 void TsButtonSkin::Paint(HDC GivenDC) {
-    if (AnimationRunning && !skin_.IsPrintTarget(GivenDC))
-        return;
     HWND wnd = Wnd();
     if (!wnd)
         return;
+    if (AnimationRunning && !skin_.IsPrintTarget(GivenDC)) {
+        // The animation shows the button; its window must not ask for painting on every turn meanwhile.
+        if (!GivenDC)
+            ValidateRect(wnd, nullptr);
+        return;
+    }
     PAINTSTRUCT ps{};
     const bool begin = !AnimationRunning && !GivenDC;
     HDC dc = GivenDC;
@@ -695,7 +704,6 @@ struct TsButtonRows {
         {WM_SETTEXT, &S::OnSetText},
         {vcl::CN_DRAWITEM, &S::OnDrawItemSkinned},
         {WM_LBUTTONDOWN, &S::OnLButtonDown},
-        {WM_LBUTTONDBLCLK, &S::OnLButtonDown},
         {WM_LBUTTONUP, &S::OnLButtonUp},
         {WM_KEYUP, &S::OnKeyUp},
     };
@@ -771,6 +779,12 @@ void TsButton::AfterConstruction() {
     core_->AfterConstruction();
 }
 
+// The fade timer is one of the button's components, which go before the destructor runs.
+void TsButton::BeforeDestruction() {
+    core_->StopFade();
+    TButton::BeforeDestruction();
+}
+
 void TsButton::Loaded() {
     TButton::Loaded();
     core_->Loaded();
@@ -792,7 +806,10 @@ void TsButton::WndProc(vcl::TMessage& Message) {
 
 void TsButton::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
     TButton::Notification(AComponent, Operation);
-    if (Operation == vcl::opRemove && AComponent == images_)
+    if (Operation != vcl::opRemove)
+        return;
+    core_->Forget(AComponent);
+    if (AComponent == images_)
         SetImages(nullptr);
 }
 

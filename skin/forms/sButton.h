@@ -139,6 +139,8 @@ public:
     TsFadeTimer* FadeTimer() const { return fadeTimer_; }
     const TsPendingRegion& Region() const { return region_; }
     void StopFade() { skin::StopFade(fadeTimer_, Data()); }
+    // The button's owned components go before its destructor runs: a fade timer going is forgotten.
+    void Forget(vcl::TComponent* Component);
 
     // ---- Painting ----
 
@@ -240,6 +242,7 @@ public:
     explicit TsButton(vcl::TComponent* AOwner);
     ~TsButton() override;
     void AfterConstruction() override;
+    void BeforeDestruction() override;
     void Loaded() override;
     void SetButtonStyle(bool ADefault) override;
 

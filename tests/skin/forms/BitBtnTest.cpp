@@ -114,7 +114,7 @@ TEST_F(BitBtn, LoadingDropsTheGlyphThatTheImageListReplaces) {
         EXPECT_EQ(b->Glyph()->Width() == 0, index == 1);
         EXPECT_EQ(b->GlyphSize(), vcl::TSize(8, 8)) << "from the list or the kept glyph";
         b->SetImages(nullptr);
-        delete b;
+        b->Free();
     }
 }
 

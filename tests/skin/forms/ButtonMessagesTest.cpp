@@ -80,7 +80,7 @@ protected:
                 ? b->Perform(skin::SM_ALPHACMD, skin::SkinCommandParam(R.Command), R.LParam)
                 : b->Perform(R.Msg, R.WParam, R.LParam);
         EXPECT_EQ(R.Observe(p, result), IsBitBtn ? R.ForBitBtn : R.ForButton);
-        delete b;
+        b->Free();
     }
 };
 

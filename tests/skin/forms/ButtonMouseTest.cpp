@@ -116,4 +116,16 @@ TEST_F(ButtonMouse, DownShowsPressedWithoutAClick) {
     SendMessageA(b->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
 }
 
+// The fade timer is one of the button's own components: freeing the button mid-fade lets the fade go
+// first, so nothing is left ticking or stopped twice.
+TEST_F(ButtonMouse, AButtonFreedWhileFadingTakesItsFadeAlong) {
+    TTracedButton* b = Shown();
+    platform::testing::MoveTo(Target(b->Handle()));
+    ASSERT_NE(b->Core().FadeTimer(), nullptr);
+    ASSERT_GT(skin::RunningFadeTimers(), 0);
+    b->Free();
+    EXPECT_EQ(skin::RunningFadeTimers(), 0);
+    Settle();
+}
+
 } // namespace
