@@ -458,6 +458,19 @@ TEST_F(GlyphPainter, ButtonGlyphPositionsListsAndFrames) {
         EXPECT_EQ(Rgb(At(b.get(), k.at.x + 2, k.at.y + 2)), Rgb(k.colour));
     }
 
+    // A hot list without the index leaves the normal one.
+    {
+        vcl::TImageList emptyHot(nullptr);
+        emptyHot.SetWidth(6);
+        emptyHot.SetHeight(6);
+        auto b = Bitmap32(40, 30, Bg);
+        skin::TButtonGlyphAdapter adapter;
+        adapter.Images = plainNone;
+        adapter.HotImages = &emptyHot;
+        skin::DrawButtonGlyph(adapter, ODS_FOCUS, b.get(), 0);
+        EXPECT_EQ(Rgb(At(b.get(), 20, 14)), Rgb(F0));
+    }
+
     // An alpha list shows frame 1 for bit 0x40, 2 for bit 8, else 0.
     struct Frame {
         UINT state;
