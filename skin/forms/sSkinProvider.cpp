@@ -161,6 +161,7 @@ TsSkinProvider::TsSkinProvider(vcl::TComponent* AOwner) : TComponent(CheckedForm
     if (runTime)
         PreviewState().PreviewRequested = vcl::ParamCount() > 0 && vcl::ParamStr(1) == "/acpreview";
     ServedForm = form;
+    formComponent_ = form;
     if (runTime) {
         TakeOverFromExisting();
     } else {
@@ -237,6 +238,14 @@ TsSkinProvider* TsSkinProvider::CreateAtRunTime(vcl::TCustomForm* Form) {
 }
 
 TsSkinProvider::~TsSkinProvider() {
+    // A form deleted outright has lost its control part by now (its window went with it): only the
+    // registry entry is left to remove.
+    if (ServedForm && !dynamic_cast<vcl::TCustomForm*>(formComponent_)) {
+        if (hooked_)
+            UnregisterSkinnedForm(ServedForm);
+        hooked_ = false;
+        ServedForm = nullptr;
+    }
     UpdateBorderWindow();
     addedTitle_.reset();
     DropButtonAnimations();

@@ -556,6 +556,9 @@ private:
     vcl::AnsiString titleSkin_;
     bool useGlobalColor_ = true;
     bool hooked_ = false;
+    // The form as a component, taken while it is whole: a form deleted outright (not freed) destroys its
+    // components after its control part is gone, and then only this view of it is left to ask.
+    vcl::TComponent* formComponent_ = nullptr;
 };
 
 // Unit flags of the window procedure: an MDI child being created while the active child is maximized.

@@ -680,7 +680,7 @@ void TsSkinProvider::ShowSystemMenu(int32_t X, int32_t Y) {
 
 void TsSkinProvider::PopupSkinnedSysMenu(int32_t X, int32_t Y) {
     RefreshSysMenu(false);
-    auto* menu = reinterpret_cast<vcl::TPopupMenu*>(SkinSysMenu);
+    vcl::TPopupMenu* menu = SkinSysMenu;
     if (TsSkinManager* manager = SkinData()->SkinManager())
         manager->SkinableMenus()->HookMenu(menu, true);
     menu->Popup(X, Y);

@@ -379,10 +379,12 @@ void AfterRestore(TsSkinProvider& P) {
 bool OpenSystemMenuByKey(TsSkinProvider& P, const TMessage& M) {
     if (M.LParam != ' ' || !P.VisibleClose() || !P.IsFramed())
         return false;
+    // Where a press on the icon opens it; an iconic form's strip is short, so higher there.
     const vcl::TPoint origin = P.WindowOrigin();
-    const vcl::TRect icon = P.IconRect();
     const int32_t lift = P.IsIconic() ? 16 : 0;
-    P.ShowSystemMenu(origin.x + icon.left, origin.y + icon.bottom - lift);
+    P.ShowSystemMenu(origin.x + P.FrameWidthOf(false), origin.y + P.InnerBorderSize(true) +
+                                                           P.IconRect().Height() +
+                                                           P.InnerFrameWidthOf(false) - lift);
     return true;
 }
 

@@ -382,11 +382,15 @@ void RepaintAfterSize(TsSkinProvider& P) {
     data.LookStale = true;
     if (!P.DrawNonClientArea())
         return;
+    const bool shrank = cache && (form.Width() < cache->Width() || form.Height() < cache->Height());
     SendNCPaint(P);
     if (!data.HoldPaint) {
         RefreshChildControls(&form);
         Redraw(P, RDW_NOFRAME | RDW_UPDATENOW | RDW_NOERASE | RDW_INVALIDATE);
     }
+    // The client's background was laid out for the larger frame.
+    if (shrank && data.IsStateDependent())
+        InvalidateRect(FormWnd(P), nullptr, FALSE);
 }
 
 void OnSize(TsSkinProvider& P, TMessage& M) {

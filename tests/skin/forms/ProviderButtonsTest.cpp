@@ -191,6 +191,11 @@ TEST_F(ProviderButtons, ClientReleaseFlagsAreNoHitCodes) {
         EXPECT_NE(button->State, 2);
         EXPECT_FALSE(skin::ButtonPressed);
     }
+    // Nor after a press that ended elsewhere earlier.
+    platform::testing::Drag(ScreenOf(Provider()->MinButton), ClientMiddle());
+    SendMessageA(Wnd(), WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(20, 20));
+    RunUntilIdle();
+    EXPECT_FALSE(IsIconic(Wnd()));
 }
 
 TEST_F(ProviderButtons, MinimizeAndMaximizeButtonsAct) {

@@ -3,12 +3,49 @@
 #include "tests/skin/forms/ProviderWndProcKit.h"
 
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win32/user/host.h"
 #include "skin/core/sSkinManager.h"
+
+#include <vector>
 
 namespace {
 
 using namespace wndproctest;
 using platform::testing::RunUntilIdle;
+
+// Watches for the popup menu while it runs: where it showed, then ends it with the keys given.
+class PopupWatch {
+public:
+    explicit PopupWatch(std::vector<int> Keys) : keys_(std::move(Keys)) {
+        platform::user::SetIdleHandler([this] { Step(); });
+    }
+    ~PopupWatch() { platform::user::SetIdleHandler(nullptr); }
+    PopupWatch(const PopupWatch&) = delete;
+    PopupWatch& operator=(const PopupWatch&) = delete;
+    bool Opened() const { return opened_; }
+    POINT Where() const { return where_; }
+
+private:
+    void Step() {
+        HWND popup = FindWindowA("#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup) || next_ >= keys_.size())
+            return;
+        if (!opened_) {
+            RECT r{};
+            GetWindowRect(popup, &r);
+            where_ = POINT{r.left, r.top};
+            opened_ = true;
+        }
+        platform::user::InjectKey(keys_[next_], true);
+        platform::user::InjectKey(keys_[next_], false);
+        ++next_;
+        PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+    }
+    std::vector<int> keys_;
+    size_t next_ = 0;
+    bool opened_ = false;
+    POINT where_{};
+};
 
 class ProviderCommands : public ProviderForm {
 protected:
@@ -117,7 +154,7 @@ TEST_F(ProviderCommands, WindowMenuOffersSizeOnlyToASizeableNormalForm) {
         SendMessageA(Wnd(), WM_INITMENUPOPUP, WPARAM(menu), MAKELPARAM(0, 0));
         EXPECT_EQ(GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
         DestroyMenu(menu);
-        delete form;
+        form->Free();
         form = nullptr;
     }
 }
@@ -140,6 +177,39 @@ TEST_F(ProviderCommands, DesignToolRequests) {
     SendMessageA(Wnd(), 0xA400, 1, 0);
     RunUntilIdle();
     EXPECT_FALSE(form->Visible()) << "closed";
+}
+
+// Alt+Space opens the system menu below the caption icon, and its items act.
+TEST_F(ProviderCommands, AltSpaceOpensTheSystemMenuBelowTheIcon) {
+    for (bool skinnedPopups : {true, false}) {
+        SCOPED_TRACE(skinnedPopups);
+        skin->Manager()->SetSkinnedPopups(skinnedPopups);
+        Show();
+        form->SetFocus();
+        RunUntilIdle();
+        const vcl::TPoint origin = provider->WindowOrigin();
+        {
+            PopupWatch watch({VK_ESCAPE});
+            platform::testing::PressKeys("Alt+Space");
+            ASSERT_TRUE(watch.Opened());
+            EXPECT_EQ(watch.Where().x, origin.x + provider->FrameWidthOf(false));
+            EXPECT_EQ(watch.Where().y, origin.y + provider->InnerBorderSize(true) +
+                                           provider->IconRect().Height() +
+                                           provider->InnerFrameWidthOf(false));
+        }
+        RunUntilIdle();
+        EXPECT_FALSE(IsIconic(Wnd()));
+        {
+            // Down from the top: Restore, Move, Size, Minimize.
+            PopupWatch watch({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+            platform::testing::PressKeys("Alt+Space");
+            EXPECT_TRUE(watch.Opened());
+        }
+        RunUntilIdle();
+        EXPECT_TRUE(IsIconic(Wnd())) << "Minimize acted";
+        form->Free();
+        form = nullptr;
+    }
 }
 
 // A wheel turn the form leaves unanswered goes to the windowed control under the cursor.

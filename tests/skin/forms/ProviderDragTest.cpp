@@ -66,7 +66,7 @@ TEST_F(ProviderDrag, CaptionDoubleClickMaximizesAndRestoresOnlyASizeableForm) {
         RECT r = WindowRect();
         EXPECT_EQ(r.left, 100);
         EXPECT_EQ(r.right - r.left, 300);
-        delete form;
+        form->Free();
         form = nullptr;
         Advance(1000);
     }
@@ -86,7 +86,7 @@ TEST_F(ProviderDrag, AMaximizedFormDoesNotMoveByItsCaption) {
         RECT after = WindowRect();
         EXPECT_TRUE(EqualRect(&before, &after));
         EXPECT_FALSE(provider->OutlineDragActive());
-        delete form;
+        form->Free();
         form = nullptr;
         Advance(1000);
     }
@@ -123,7 +123,7 @@ TEST_F(ProviderDrag, BorderModeMovesAnOutlineAndTheFormAtTheEnd) {
         EXPECT_EQ(r.bottom - r.top, 200);
         // Where the outline's right edge was mid-drag, the screen is as it is beside it.
         EXPECT_EQ(platform::testing::PixelAt(POINT{419, 90}), platform::testing::PixelAt(POINT{425, 90}));
-        delete form;
+        form->Free();
         form = nullptr;
         Advance(1000);
     }

@@ -12,7 +12,8 @@ void ProviderFormTest::SetUp() {
 }
 
 void ProviderFormTest::TearDown() {
-    delete form_;
+    if (form_)
+        form_->Free();
     form_ = nullptr;
     provider_ = nullptr;
     skin_.reset();

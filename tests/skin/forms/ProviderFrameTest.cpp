@@ -161,7 +161,7 @@ TEST_F(ProviderFrame, SystemCaptionNeverShows) {
     EXPECT_TRUE(FrameShowsCache()) << "inactive";
     EXPECT_EQ(titleShown(), Rgb(frametest::TitleColor)) << "inactive";
 
-    delete other;
+    other->Free();
     Form()->SetFocus();
     RunUntilIdle();
     EXPECT_TRUE(FrameShowsCache()) << "active again";
@@ -178,6 +178,23 @@ TEST_F(ProviderFrame, SystemCaptionNeverShows) {
     RunUntilIdle();
     EXPECT_TRUE(FrameShowsCache()) << "WM_SETICON";
     EXPECT_EQ(titleShown(), Rgb(frametest::TitleHotColor));
+}
+
+TEST_F(ProviderFrame, WhatTheFormPaintsItselfLandsInTheCacheAtTheClient) {
+    MakeForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 160, 100, "Paint"));
+    Form()->OnPaint = [this](vcl::TObject*) {
+        Form()->Canvas()->Brush()->SetColor(vcl::clBlue);
+        Form()->Canvas()->FillRect(vcl::TRect(0, 0, 10, 6));
+    };
+    Show();
+    Provider()->SkinData()->LookStale = true;
+    Provider()->PaintFrameCache();
+    const Image cache = CacheImage();
+    const int x = Provider()->ClientOffsetX(), y = Provider()->ClientOffsetY();
+    EXPECT_EQ(cache.Pixel(x, y), RGB(0, 0, 255));
+    EXPECT_EQ(cache.Pixel(x + 9, y + 5), RGB(0, 0, 255));
+    EXPECT_NE(cache.Pixel(x + 10, y + 6), RGB(0, 0, 255));
+    EXPECT_NE(cache.Pixel(x - 1, y - 1), RGB(0, 0, 255)) << "the frame stays the skin's";
 }
 
 // ---- Menu line ----
@@ -538,7 +555,7 @@ TEST(ProviderCaptionGlow, ActiveCaptionGlowsInTheHotGlowColour) {
             }
         EXPECT_GT(tinted, 20);
         EXPECT_EQ(outside, 0) << "the glow stays in the caption's box";
-        delete form;
+        form->Free();
         vcl::DoneApplication();
     }
     platform::testing::EndPlatform();

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/Spy.h"
+#include "platform/vcl/FormStream.h"
 #include "skin/core/sMaskData.h"
 #include "skin/core/sSkinManager.h"
 #include "tests/skin/forms/ProviderFixture.h"
@@ -82,6 +83,16 @@ TEST_F(ProviderLifecycle, StreamedProviderHooksOnceAndStaysHookedUntilTheWindowI
     EXPECT_TRUE(skin::HookedForms.empty());
 }
 
+TEST_F(ProviderLifecycle, FormDeletedOutrightLeavesNoRegistrationBehind) {
+    // Without Free the form's control part is gone before its components are; the provider must not
+    // reach into it then.
+    MakeForm();
+    delete form;
+    form = nullptr;
+    provider = nullptr;
+    EXPECT_TRUE(skin::HookedForms.empty());
+}
+
 TEST_F(ProviderLifecycle, FreeingAProviderGivesTheFormItsOwnProcedureBack) {
     MakeForm({.Provider = ProviderKind::None});
     const vcl::TWndMethod original = form->WindowProc;
@@ -109,6 +120,29 @@ TEST_F(ProviderLifecycle, RunTimeProviderIsPassiveAndGivesWayToARealOne) {
     EXPECT_FALSE(real->Inert);
     EXPECT_EQ(real->SavedWindowProc.Object(), form);
     EXPECT_EQ(Registrations(form), 1);
+}
+
+TEST_F(ProviderLifecycle, StreamedProviderReadIntoAFormReplacesItsRunTimeOne) {
+    MakeForm({.Provider = ProviderKind::RunTime, .Show = false});
+    ASSERT_NE(provider, nullptr);
+    vcl::ReadComponentFromText("object ProvidedForm: TProvidedForm\n"
+                               "  object sSkinProvider2: TsSkinProvider\n"
+                               "    SnapBuffer = 4\n"
+                               "  end\n"
+                               "end\n",
+                               form);
+    auto* streamed = static_cast<TsSkinProvider*>(form->FindComponent("sSkinProvider2"));
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(ProvidersOn(form), 1);
+    EXPECT_EQ(CurrentProvider(), streamed);
+    EXPECT_FALSE(streamed->Inert);
+    EXPECT_EQ(streamed->SnapBuffer, 4);
+    EXPECT_EQ(streamed->SavedWindowProc.Object(), form);
+    EXPECT_EQ(Registrations(form), 1);
+    EXPECT_EQ(streamed->UserButtonMask, skin->GlobalMask("TITLEBUTTON")) << "Loaded ran InitSkinning";
+    form->Show();
+    platform::testing::RunUntilIdle();
+    EXPECT_FALSE(Style(Wnd()) & WS_SYSMENU);
 }
 
 TEST_F(ProviderLifecycle, RunTimeProviderSkinsTheFormWhenItStartsSkinning) {

@@ -58,7 +58,8 @@ protected:
         skin = std::make_unique<frametest::FrameSkin>();
     }
     void TearDown() override {
-        delete form;
+        if (form)
+            form->Free();
         form = nullptr;
         skin.reset();
         vcl::DoneApplication();

@@ -296,7 +296,7 @@ TEST_F(ProviderWndProc, RunTimeProviderStartsAtTheFirstFrameMessage) {
         recorder.Clear();
         SendMessageA(Wnd(), skin::SM_ALPHACMD, SkinCommandParam(skin::SCMD_BGCHANGED), 0);
         EXPECT_EQ(recorder.Saw(skin::SM_ALPHACMD), !c.starts);
-        delete form;
+        form->Free();
         form = nullptr;
     }
 }
@@ -355,6 +355,26 @@ TEST_F(ProviderWndProc, CaptionBandStaysSkinnedThroughTextAndActivationChanges) 
     RunUntilIdle();
     EXPECT_EQ(provider->ActiveLook, 1);
     EXPECT_TRUE(bandMatchesCache()) << "active again";
+}
+
+// Controls without a window of their own are painted with the skinned client: an opaque label shows.
+TEST_F(ProviderWndProc, GraphicControlsShowOnTheSkinnedClient) {
+    Make(vcl::bsDialog);
+    auto* label = vcl::New<vcl::TLabel>(form);
+    label->SetParent(form);
+    label->SetAutoSize(false);
+    label->SetBounds(20, 20, 60, 20);
+    label->SetTransparent(false);
+    label->SetColor(vcl::clRed);
+    label->SetCaption("");
+    form->Show();
+    RunUntilIdle();
+    EXPECT_EQ(platform::testing::PixelAt(Wnd(), POINT{50, 30}), RGB(255, 0, 0));
+    EXPECT_EQ(platform::testing::PixelAt(Wnd(), POINT{120, 30}),
+              COLORREF(vcl::ColorToRGB(provider->SkinnedFormColor())));
+    InvalidateRect(Wnd(), nullptr, TRUE);
+    RunUntilIdle();
+    EXPECT_EQ(platform::testing::PixelAt(Wnd(), POINT{50, 30}), RGB(255, 0, 0)) << "after a repaint";
 }
 
 } // namespace
