@@ -486,6 +486,7 @@ public:
     void LeaveHotButton();
     void RestoreButtonBackground(const TacTitleButtonData& Button);
     void UpdateButtonGlow(TacTitleButtonData& Button, int32_t Image);
+    void RemoveButtonGlow(TacTitleButtonData& Button);
     static vcl::TPoint MessagePoint(const vcl::TMessage& Message);
     void OpenSysMenuBelowIcon();
     void PopupSkinnedSysMenu(int32_t X, int32_t Y);

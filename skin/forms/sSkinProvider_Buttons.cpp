@@ -579,13 +579,17 @@ void TsSkinProvider::RestoreButtonBackground(const TacTitleButtonData& Button) {
            ButtonStripBmp->Canvas()->Handle(), r.left - stripLeft, r.top, SRCCOPY);
 }
 
-void TsSkinProvider::UpdateButtonGlow(TacTitleButtonData& Button, int32_t Image) {
-    TsSkinManager* manager = SkinData()->SkinManager();
-    vcl::TCustomForm* form = Form();
+void TsSkinProvider::RemoveButtonGlow(TacTitleButtonData& Button) {
     if (Button.GlowID >= 0) {
         RemoveGlowEffect(Button.GlowID);
         Button.GlowID = -1;
     }
+}
+
+void TsSkinProvider::UpdateButtonGlow(TacTitleButtonData& Button, int32_t Image) {
+    TsSkinManager* manager = SkinData()->SkinManager();
+    vcl::TCustomForm* form = Form();
+    RemoveButtonGlow(Button);
     if (Button.State != 1 || !manager || !manager->Effects()->AllowGlowing() || form->Parent())
         return;
     const TsSkinData& global = manager->Tables().SkinData;
@@ -853,6 +857,8 @@ void TsSkinProvider::ReleaseOnButton(int32_t Code, vcl::TMessage& Message) {
         return;
     case HTCLOSE:
         CloseButton.State = 0;
+        // A hidden form keeps its hot state: its glow must not stay on the screen without it.
+        RemoveButtonGlow(CloseButton);
         SystemCommand(wnd, SC_CLOSE);
         if (!FormDestroying()) {
             DropButtonAnimations();

@@ -7,6 +7,7 @@
 
 #include "platform/win32/user/host.h"
 #include "skin/core/sSkinManager.h"
+#include "skin/render/acGlow.h"
 #include "tests/skin/forms/ProviderFrameKit.h"
 
 namespace {
@@ -258,6 +259,46 @@ TEST_F(ProviderButtons, CaptionDoubleClickLeavesADialogAsItIs) {
     platform::testing::DoubleClick(CaptionPoint());
     EXPECT_FALSE(IsZoomed(Wnd()));
     EXPECT_TRUE(Form()->Visible());
+}
+
+// A skin with a glow for the close button: the hot button gets it, the normal one loses it.
+class ProviderButtonGlow : public ProviderButtons {
+protected:
+    void SetUp() override {
+        ProviderButtons::SetUp();
+        std::string text = frametest::FrameSkinOptionsText();
+        const std::string key = "BICONCLOSE=";
+        const size_t at = text.find("\r\n" + key) + 2;
+        const size_t end = text.find("\r\n", at);
+        const std::string value = text.substr(at + key.size(), end - at - key.size());
+        text.insert(at, "BICONCLOSEGLOW=1\r\nBICONCLOSEGLOWMARGIN=2\r\nBICONCLOSEGLOW0=" + value + "\r\n");
+        UseSkinText(text);
+    }
+};
+
+TEST_F(ProviderButtonGlow, HotCloseGlowsAndLosesItWhenLeft) {
+    ShowForm(Kind(vcl::bsSizeable, AllButtons));
+    TacTitleButtonData& close = Provider()->CloseButton;
+    const int before = skin::GlowEffectCount();
+    platform::testing::MoveTo(ScreenOf(close));
+    ASSERT_GE(close.GlowID, 0);
+    ASSERT_TRUE(skin::GlowEffectAt(close.GlowID));
+    EXPECT_EQ(skin::GlowEffectCount(), before + 1);
+    const int shown = close.GlowID;
+    platform::testing::MoveTo(ClientMiddle());
+    EXPECT_EQ(close.GlowID, -1);
+    EXPECT_FALSE(skin::GlowEffectAt(shown));
+    // Minimize has no glow in this skin.
+    platform::testing::MoveTo(ScreenOf(Provider()->MinButton));
+    EXPECT_EQ(Provider()->MinButton.GlowID, -1);
+
+    // Closing by the button takes the glow away with the form.
+    platform::testing::MoveTo(ScreenOf(close));
+    const int glowing = close.GlowID;
+    ASSERT_GE(glowing, 0);
+    platform::testing::Click(ScreenOf(close));
+    EXPECT_FALSE(Form()->Visible());
+    EXPECT_FALSE(skin::GlowEffectAt(glowing));
 }
 
 // ---- System menu ----

@@ -26,6 +26,11 @@ void ProviderFormTest::UseSkin(const frametest::FrameSkinOptions& Options) {
     skin_ = std::make_unique<frametest::FrameSkin>(Options);
 }
 
+void ProviderFormTest::UseSkinText(const std::string& OptionsText) {
+    skin_.reset();
+    skin_ = std::make_unique<frametest::FrameSkin>(OptionsText);
+}
+
 skin::TsSkinProvider* ProviderFormTest::MakeForm(const FormSpec& Spec) {
     form_ = new vcl::TForm(nullptr, 0);
     form_->SetBorderStyle(Spec.Style);

@@ -29,6 +29,7 @@ protected:
 public:
     // Replaces the skin (before a form is made).
     void UseSkin(const frametest::FrameSkinOptions& Options);
+    void UseSkinText(const std::string& OptionsText);
     // A form of that kind with a provider, shown and its frame painted.
     skin::TsSkinProvider* ShowForm(const FormSpec& Spec = {});
     // The same, not shown yet: a test adds what it needs first, then calls Show.
