@@ -5,6 +5,8 @@
 #include "ButtonFixture.h"
 #include "platform/testing/RepaintLoop.h"
 #include "skin/forms/sButton.h"
+#include "skin/render/acAlphaImageList.h"
+#include "tests/skin/render/AlphaImageListKit.h"
 
 namespace {
 
@@ -144,6 +146,31 @@ TEST_F(ButtonLook, TheFocusedButtonFramesItsCaption) {
     b->SetShowFocus(false);
     platform::testing::RunUntilIdle();
     EXPECT_TRUE(Near(At(b, frame.left, frame.top), ButtonHotColor));
+}
+
+// An alpha list's image is blended into the cache by its alpha; Reflected adds its mirror image below it.
+TEST_F(ButtonLook, AnAlphaListsImageBlendsAndReflects) {
+    auto* list = vcl::New<skin::TsAlphaImageList>(form);
+    list->SetWidth(8);
+    list->SetHeight(8);
+    alphakit::AddItem(*list, skin::ifPNG, alphakit::FilledPng(8, 8, 0x80FF0000));
+    list->GenerateStdList();
+    TsButton* b = Shown();
+    b->SetHeight(40);
+    b->SetImages(list);
+    b->SetImageIndex(0);
+    platform::testing::RunUntilIdle();
+    const vcl::TRect g = b->GlyphRect();
+    const COLORREF middle = At(b, g.left + 4, g.top + 4);
+    EXPECT_NE(middle, Rgb(ButtonColor));
+    const int32_t half = (((ButtonColor & 0xFF) + 0xFF) / 2) | ((ButtonColor >> 8 & 0xFF) / 2) << 8 |
+                         ((ButtonColor >> 16 & 0xFF) / 2) << 16;
+    EXPECT_TRUE(Near(middle, half, 2)) << "half of pure red over the face";
+    EXPECT_EQ(At(b, g.left + 4, g.bottom + 1), Rgb(ButtonColor));
+    b->SetReflected(true);
+    platform::testing::RunUntilIdle();
+    EXPECT_NE(At(b, g.left + 4, g.bottom + 1), Rgb(ButtonColor)) << "the reflection below";
+    b->SetImages(nullptr);
 }
 
 } // namespace
