@@ -101,7 +101,7 @@ int GaugeLightStep(int Length) {
 }
 
 TsGauge::TsGauge(vcl::TComponent* AOwner)
-    : TGraphicControl(AOwner), skinData_(std::make_unique<TsCommonData>(this, kGaugeKindCode)) {
+    : TGraphicControl(AOwner), skin_(this, std::make_unique<TsCommonData>(this, kGaugeKindCode)) {
     timer_ = vcl::New<vcl::TTimer>(this);
     timer_->SetEnabled(false);
     timer_->SetInterval(GaugeLightInterval);
@@ -112,17 +112,16 @@ TsGauge::TsGauge(vcl::TComponent* AOwner)
 
 TsGauge::~TsGauge() {
     delete timer_;
-    skinData_.reset();
 }
 
 void TsGauge::AfterConstruction() {
     TGraphicControl::AfterConstruction();
-    skinData_->Loaded();
+    skin_.Loaded(Font());
 }
 
 void TsGauge::Loaded() {
     TGraphicControl::Loaded();
-    skinData_->Loaded();
+    skin_.Loaded(Font());
     if (!Designing() && animated_ && !timer_->Enabled())
         timer_->SetEnabled(true);
 }
@@ -138,7 +137,7 @@ void TsGauge::SetKind(TsGaugeKind Value) {
 
 void TsGauge::SetCalcPercents(bool Value) {
     calcPercents_ = Value;
-    skinData_->Invalidate();
+    SkinData()->Invalidate();
 }
 
 void TsGauge::SetBorderStyle(vcl::TBorderStyle Value) {
@@ -157,7 +156,7 @@ void TsGauge::SetAnimated(bool Value) {
     DropProgressCache();
     timer_->SetEnabled(Value);
     if (!Value)
-        skinData_->Invalidate();
+        SkinData()->Invalidate();
 }
 
 void TsGauge::SetBackColor(vcl::TColor Value) {
@@ -204,7 +203,7 @@ void TsGauge::SetProgress(int32_t Value) {
     progress_ = Value;
     if (PercentDone() != before) {
         if (!SkinBroadcasting)
-            skinData_->LookStale = true;
+            SkinData()->LookStale = true;
         Repaint();
     }
     if (OnChange)
@@ -213,7 +212,7 @@ void TsGauge::SetProgress(int32_t Value) {
 
 void TsGauge::SetProgressSkin(const vcl::AnsiString& Value) {
     progressSkin_ = Value;
-    skinData_->LookStale = true;
+    SkinData()->LookStale = true;
     Repaint();
 }
 
@@ -226,7 +225,7 @@ void TsGauge::SetShowText(bool Value) {
 
 void TsGauge::SetSuffix(const vcl::AnsiString& Value) {
     suffix_ = Value;
-    skinData_->Invalidate();
+    SkinData()->Invalidate();
 }
 
 vcl::AnsiString TsGauge::DisplayText() const {
@@ -236,63 +235,76 @@ vcl::AnsiString TsGauge::DisplayText() const {
 // ---- Messages and the light's timer ----
 
 bool TsGauge::OwnManager(const vcl::TMessage& Message) const {
-    return Message.LParam == reinterpret_cast<LPARAM>(skinData_->SkinManager());
+    return Message.LParam == reinterpret_cast<LPARAM>(SkinData()->SkinManager());
 }
+
+const TsGauge::TRow TsGauge::kCommands[] = {
+    {SCMD_SKINLOADED, &TsGauge::CmdSkinLoaded}, {SCMD_SKINREMOVED, &TsGauge::CmdSkinRemoved},
+    {SCMD_REFRESH, &TsGauge::CmdRefresh},       {SCMD_ENDUPDATE, &TsGauge::CmdEndUpdate},
+    {SCMD_ISSKINNED, &TsGauge::CmdIsSkinned},   {SCMD_QUERYAPP, &TsGauge::CmdQueryApp},
+};
+
+const TsGauge::TRow TsGauge::kSkinned[] = {
+    {WM_ERASEBKGND, &TsGauge::SkippedErase},
+};
 
 void TsGauge::WndProc(vcl::TMessage& Message) {
-    if (!skinData_) {
-        TGraphicControl::WndProc(Message);
-        return;
-    }
-    if (Message.Msg == SM_ALPHACMD) {
-        const uint16_t code = SkinCommandCode(Message.WParam);
-        const bool own = OwnManager(Message);
-        if (code == SCMD_SKINLOADED && own) {
-            HandleCommonMessage(Message, skinData_.get());
-            return;
-        }
-        if (code == SCMD_SKINREMOVED && own) {
-            if (animated_)
-                timer_->SetEnabled(false);
-            DropProgressCache();
-            HandleCommonMessage(Message, skinData_.get());
-            Repaint();
-            return;
-        }
-        if (code == SCMD_REFRESH && own) {
-            DropProgressCache();
-            HandleCommonMessage(Message, skinData_.get());
-            Repaint();
-            if (!Designing() && animated_)
-                timer_->SetEnabled(true);
-            return;
-        }
-        switch (code) {
-        case SCMD_ENDUPDATE:
-            if (skinData_->HoldPaint) {
-                skinData_->HoldPaint = false;
-                Repaint();
-            }
-            return;
-        case SCMD_ISSKINNED:
-            Message.Result = 1;
-            return;
-        case SCMD_QUERYAPP:
-            Message.Result = reinterpret_cast<LRESULT>(vcl::Application.Get());
-            return;
-        default:
-            break;
-        }
-    }
-    if (Message.Msg == WM_ERASEBKGND && skinData_->Skinned())
-        return;
-    if (ControlCanPaint(this) && skinData_->Skinned() && HandleCommonMessage(Message, skinData_.get()))
-        return;
-    TGraphicControl::WndProc(Message);
+    skin_.Route<TsGauge>(*this, Message, kCommands, kSkinned, {},
+                         [this](vcl::TMessage& M) { TGraphicControl::WndProc(M); });
 }
 
+void TsGauge::CmdSkinLoaded(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!OwnManager(Message)) {
+        HandOn(Message);
+        return;
+    }
+    HandleCommonMessage(Message, SkinData());
+}
+
+void TsGauge::CmdSkinRemoved(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!OwnManager(Message)) {
+        HandOn(Message);
+        return;
+    }
+    if (animated_)
+        timer_->SetEnabled(false);
+    DropProgressCache();
+    HandleCommonMessage(Message, SkinData());
+    Repaint();
+}
+
+void TsGauge::CmdRefresh(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!OwnManager(Message)) {
+        HandOn(Message);
+        return;
+    }
+    DropProgressCache();
+    HandleCommonMessage(Message, SkinData());
+    Repaint();
+    if (!Designing() && animated_)
+        timer_->SetEnabled(true);
+}
+
+void TsGauge::CmdEndUpdate(vcl::TMessage&, const TsHandOn&) {
+    if (SkinData()->HoldPaint) {
+        SkinData()->HoldPaint = false;
+        Repaint();
+    }
+}
+
+void TsGauge::CmdIsSkinned(vcl::TMessage& Message, const TsHandOn&) {
+    Message.Result = 1;
+}
+
+void TsGauge::CmdQueryApp(vcl::TMessage& Message, const TsHandOn&) {
+    Message.Result = reinterpret_cast<LRESULT>(vcl::Application.Get());
+}
+
+// A skinned gauge paints every pixel of itself.
+void TsGauge::SkippedErase(vcl::TMessage&, const TsHandOn&) {}
+
 void TsGauge::Tick(vcl::TObject*) {
-    if (!skinData_->Skinned()) {
+    if (!SkinData()->Skinned()) {
         timer_->SetEnabled(false);
         return;
     }
@@ -316,11 +328,11 @@ void TsGauge::Tick(vcl::TObject*) {
 void TsGauge::Paint() {
     if (Width() <= 0 || Height() <= 0)
         return;
-    if (!skinData_->Skinned()) {
+    if (!SkinData()->Skinned()) {
         PaintPlain();
         return;
     }
-    if (skinData_->HoldPaint) {
+    if (SkinData()->HoldPaint) {
         SetPixel(Canvas()->Handle(), 0, 0, RGB(255, 0, 255));
         return;
     }
@@ -329,9 +341,9 @@ void TsGauge::Paint() {
 
 void TsGauge::PaintSkinnedToCanvas() {
     BuildSkinImage();
-    PaintBorderCorners(*skinData_, 0);
-    BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), DCOf(skinData_->LookCache.get()), 0, 0, SRCCOPY);
-    skinData_->LookCache.reset();
+    PaintBorderCorners(skin_.Data(), 0);
+    BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), DCOf(SkinData()->LookCache.get()), 0, 0, SRCCOPY);
+    SkinData()->LookCache.reset();
 }
 
 void TsGauge::PaintPlain() {
@@ -424,38 +436,38 @@ void TsGauge::PaintKind(vcl::TCanvas* Canvas, const vcl::TRect& Content) {
 
 // The look in the SkinData's cache: the section (background and frame) under the kind's content.
 void TsGauge::BuildSkinImage() {
-    skinData_->PrepareCache();
-    vcl::TBitmap* cache = skinData_->LookCache.get();
+    SkinData()->PrepareCache();
+    vcl::TBitmap* cache = SkinData()->LookCache.get();
     TBgCacheInfo bg;
-    skinData_->GetParentBackground(bg);
+    SkinData()->GetParentBackground(bg);
     if (bg.Bitmap) {
         // The painters read the parent's pixels from the gauge's own top-left.
         bg.X += Left();
         bg.Y += Top();
     }
     const vcl::TRect content(0, 0, Width(), Height());
-    const TsGeneralData* section = skinData_->Section();
-    TsSkinManager* manager = skinData_->SkinManager();
+    const TsGeneralData* section = SkinData()->Section();
+    TsSkinManager* manager = SkinData()->SkinManager();
     const bool bar = kind_ == gkHorizontalBar || kind_ == gkVerticalBar;
     if (section->ReservedBoolean && bar) {
-        PaintCtrlBg(*skinData_, bg, 0, cache, vcl::TPoint(0, 0), content);
+        PaintCtrlBg(skin_.Data(), bg, 0, cache, vcl::TPoint(0, 0), content);
         PaintSkinnedContent(cache, content);
-        if (manager->IsValidMaskIndex(skinData_->BorderMaskIndex))
-            PaintSkinMask(cache, content, 0, bg, manager->Tables().Masks[size_t(skinData_->BorderMaskIndex)],
+        if (manager->IsValidMaskIndex(SkinData()->BorderMaskIndex))
+            PaintSkinMask(cache, content, 0, bg, manager->Tables().Masks[size_t(SkinData()->BorderMaskIndex)],
                           0, 0);
     } else {
-        PaintCtrlItem(*skinData_, bg, skinData_->HotPatternMask, skinData_->PatternMask, 0, cache,
+        PaintCtrlItem(skin_.Data(), bg, SkinData()->HotPatternMask, SkinData()->PatternMask, 0, cache,
                       vcl::TPoint(0, 0), content, 0);
         PaintSkinnedContent(cache, content);
     }
-    skinData_->LookStale = false;
+    SkinData()->LookStale = false;
 }
 
 void TsGauge::PaintSkinnedContent(vcl::TBitmap* Cache, const vcl::TRect& Content) {
     vcl::TCanvas* canvas = Cache->Canvas();
     if (showText_) {
         canvas->SetFont(Font());
-        DrawCtrlTextImpl(canvas, DisplayText(), Enabled(), false, *skinData_, kSkinTextFlags, Content);
+        DrawCtrlTextImpl(canvas, DisplayText(), Enabled(), false, skin_.Data(), kSkinTextFlags, Content);
     }
     const int percent = PercentDone();
     canvas->Pen()->SetStyle(vcl::psSolid);
@@ -493,7 +505,7 @@ void TsGauge::PaintSkinnedContent(vcl::TBitmap* Cache, const vcl::TRect& Content
 }
 
 void TsGauge::PaintSkinnedBar(vcl::TBitmap* Cache, const vcl::TRect& Content) {
-    TsSkinManager* manager = skinData_->SkinManager();
+    TsSkinManager* manager = SkinData()->SkinManager();
     const bool standing = kind_ == gkVerticalBar && !animated_;
     vcl::AnsiString name = !progressSkin_.empty() ? progressSkin_ : (standing ? "PROGRESSV" : "PROGRESSH");
     int32_t section = manager->FindSectionIndex(name);
@@ -517,13 +529,13 @@ void TsGauge::PaintStandingBar(vcl::TBitmap* Cache, const vcl::TRect& Content, i
     const int top = Height() - fill;
     std::unique_ptr<vcl::TBitmap> bar(CreateBitmap32(Content.Width(), fill));
     TBgCacheInfo bg = InitBgCacheInfo(Cache, Content.left, top);
-    PaintSectionItem(Section, Name, bg, -1, -1, skinData_->SkinManager(), bar.get(), vcl::TPoint(0, 0),
+    PaintSectionItem(Section, Name, bg, -1, -1, SkinData()->SkinManager(), bar.get(), vcl::TPoint(0, 0),
                      vcl::TRect(0, 0, Content.Width(), fill), 0, 1);
     if (showText_) {
         bar->Canvas()->SetFont(Font());
         vcl::TRect text = Content;
         text.Offset(0, -top);
-        DrawSectionTextImpl(bar->Canvas(), DisplayText(), Enabled(), skinData_->SkinManager(), 0, Section,
+        DrawSectionTextImpl(bar->Canvas(), DisplayText(), Enabled(), SkinData()->SkinManager(), 0, Section,
                             kSkinTextFlags, text);
     }
     BitBlt(DCOf(Cache), Content.left, top, Content.Width(), fill, DCOf(bar.get()), 0, 0, SRCCOPY);
@@ -532,7 +544,7 @@ void TsGauge::PaintStandingBar(vcl::TBitmap* Cache, const vcl::TRect& Content, i
 // A bar painted lying down (a vertical one on the turned background), with the light over its fill.
 void TsGauge::PaintLyingBar(vcl::TBitmap* Cache, const vcl::TRect& Content, int32_t Section,
                             const vcl::AnsiString& Name) {
-    TsSkinManager* manager = skinData_->SkinManager();
+    TsSkinManager* manager = SkinData()->SkinManager();
     const bool vertical = kind_ == gkVerticalBar;
     const int length = vertical ? Content.Height() : Content.Width();
     const int thickness = vertical ? Content.Width() : Content.Height();
@@ -557,7 +569,7 @@ void TsGauge::PaintLyingBar(vcl::TBitmap* Cache, const vcl::TRect& Content, int3
         const vcl::TRect light(lightPosition_, 0, lightPosition_ + GaugeLightLength, thickness);
         const vcl::TRect whole(0, 0, fill, thickness);
         IntersectRect(&litArea, &light, &whole);
-        const TsGeneralData& own = *skinData_->Section();
+        const TsGeneralData& own = *SkinData()->Section();
         const int32_t mask = own.ReservedBoolean ? -1 : manager->FindMaskIndex(Section, Name, "LRGN");
         if (manager->IsValidMaskIndex(mask)) {
             // The mask says where the light may shine: red 0 lets it through, 255 keeps the bar.
@@ -608,9 +620,9 @@ void TsGauge::PaintFill(vcl::TBitmap* Bar, int32_t Section, const vcl::AnsiStrin
         BitBlt(DCOf(Bar), 0, 0, w, h, DCOf(progressCache_.get()), 0, 0, SRCCOPY);
         return;
     }
-    TsSkinManager* manager = skinData_->SkinManager();
+    TsSkinManager* manager = SkinData()->SkinManager();
     const vcl::TRect whole(0, 0, w, h);
-    if (skinData_->Section()->ReservedBoolean)
+    if (SkinData()->Section()->ReservedBoolean)
         PaintSectionBg(Section, Name, Bg, 0xFF00FF, -1, -1, manager, Bar, vcl::TPoint(0, 0), whole, 0);
     else
         PaintSectionItem(Section, Name, Bg, -1, -1, manager, Bar, vcl::TPoint(0, 0), whole, 0, 1);

@@ -12,6 +12,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "skin/core/sCommonData.h"
+#include "skin/forms/sSkinnedControl.h"
 
 namespace skin {
 
@@ -51,7 +52,7 @@ public:
     bool Animated() const { return animated_; }
     // Starts or stops the light (outside design time).
     void SetAnimated(bool Value);
-    TsCommonData* SkinData() const { return skinData_.get(); }
+    TsCommonData* SkinData() const { return &skin_.Data(); }
     vcl::TColor BackColor() const { return backColor_; }
     void SetBackColor(vcl::TColor Value);
     vcl::TColor ForeColor() const { return foreColor_; }
@@ -88,9 +89,20 @@ protected:
     void WndProc(vcl::TMessage& Message) override;
 
 private:
+    using TRow = TsMessageRow<TsGauge>;
     static void DescribeClass(vcl::TClassBuilder<TsGauge>& c);
     bool OwnManager(const vcl::TMessage& Message) const;
-    bool Designing() const { return ComponentState().Contains(vcl::csDesigning); }
+    bool Designing() const { return skin_.Designing(); }
+    // Skin commands and the skinned erase.
+    void CmdSkinLoaded(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdSkinRemoved(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdRefresh(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdEndUpdate(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdIsSkinned(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdQueryApp(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void SkippedErase(vcl::TMessage& Message, const TsHandOn& HandOn);
+    static const TRow kCommands[];
+    static const TRow kSkinned[];
     void DropProgressCache() { progressCache_.reset(); }
     void Tick(vcl::TObject* Sender);
     void PaintSkinnedToCanvas();
@@ -110,7 +122,7 @@ private:
     void PaintFill(vcl::TBitmap* Bar, int32_t Section, const vcl::AnsiString& Name, const TBgCacheInfo& Bg);
     void PrepareLightBitmap(int Thickness);
 
-    std::unique_ptr<TsCommonData> skinData_;
+    TsSkinnedControl skin_;
     vcl::TTimer* timer_;
     std::unique_ptr<vcl::TBitmap> light_;
     std::unique_ptr<vcl::TBitmap> progressCache_;

@@ -58,20 +58,18 @@ std::optional<vcl::AnsiString> SectionForBevel(vcl::TBevelCut OldBevel, const vc
 }
 
 TsPanel::TsPanel(vcl::TComponent* AOwner)
-    : TPanel(AOwner), skinData_(std::make_unique<TsCommonData>(this, kPanelKindCode, true)) {}
+    : TPanel(AOwner), skin_(this, std::make_unique<TsCommonData>(this, kPanelKindCode, true)) {}
 
-TsPanel::~TsPanel() {
-    skinData_.reset();
-}
+TsPanel::~TsPanel() = default;
 
 void TsPanel::AfterConstruction() {
     TPanel::AfterConstruction();
-    skinData_->Loaded();
+    skin_.Loaded(Font());
 }
 
 void TsPanel::Loaded() {
     TPanel::Loaded();
-    skinData_->Loaded();
+    skin_.Loaded(Font());
     oldBevel_ = BevelOuter();
 }
 
@@ -93,7 +91,7 @@ void TsPanel::Paint() {
 }
 
 void TsPanel::PaintWindow(HDC DC) {
-    if (!skinData_->Skinned())
+    if (!SkinData()->Skinned())
         TPanel::PaintWindow(DC);
     PaintTo(DC, true);
 }
@@ -115,28 +113,28 @@ void TsPanel::PaintCaption(const vcl::TRect& Rect, vcl::TCanvas* Canvas, HDC DC)
     vcl::TRect text = Rect;
     text.top = Rect.top + (Rect.Height() - textHeight) / 2 + BorderWidth();
     text.bottom = text.top + textHeight;
-    DrawCtrlText(Canvas, caption, Enabled(), false, *skinData_, flags | DT_WORDBREAK, text);
+    DrawCtrlText(Canvas, caption, Enabled(), false, skin_.Data(), flags | DT_WORDBREAK, text);
 }
 
 bool TsPanel::UsesCache() const {
-    return (skinData_->IsStateDependent() && !skinData_->CustomColor()) || AnimationRunning;
+    return (SkinData()->IsStateDependent() && !SkinData()->CustomColor()) || AnimationRunning;
 }
 
 void TsPanel::UpdateCache() {
-    if (!skinData_->IsStateDependent() && !AnimationRunning)
+    if (!SkinData()->IsStateDependent() && !AnimationRunning)
         return;
-    skinData_->PrepareCache();
-    vcl::TBitmap* cache = skinData_->LookCache.get();
-    PaintCtrlOverParent(*skinData_, Parent(), skinData_->HotPatternMask, skinData_->PatternMask, 0, cache,
+    SkinData()->PrepareCache();
+    vcl::TBitmap* cache = SkinData()->LookCache.get();
+    PaintCtrlOverParent(skin_.Data(), Parent(), SkinData()->HotPatternMask, SkinData()->PatternMask, 0, cache,
                         vcl::TPoint(Left(), Top()), vcl::TRect(0, 0, Width(), Height()), 0);
     PaintCaption(ContentRect(), cache->Canvas(), nullptr);
     if (OnPaint)
         OnPaint(this, cache->Canvas());
-    skinData_->LookStale = false;
+    SkinData()->LookStale = false;
 }
 
 void TsPanel::PaintTo(HDC DC, bool RepaintChildren) {
-    if (!Showing() || !skinData_->Skinned())
+    if (!Showing() || !SkinData()->Skinned())
         return;
     HDC dc = DC ? DC : Canvas()->Handle();
     if (UsesCache())
@@ -148,50 +146,50 @@ void TsPanel::PaintTo(HDC DC, bool RepaintChildren) {
 }
 
 void TsPanel::PaintCached(HDC DC) {
-    skinData_->HoldPaint = skinData_->IsUpdating();
-    if (skinData_->HoldPaint)
+    SkinData()->HoldPaint = SkinData()->IsUpdating();
+    if (SkinData()->HoldPaint)
         return;
-    const vcl::TBitmap* cache = skinData_->LookCache.get();
-    if (skinData_->LookStale || !cache || cache->Width() != Width() || cache->Height() != Height())
+    const vcl::TBitmap* cache = SkinData()->LookCache.get();
+    if (SkinData()->LookStale || !cache || cache->Width() != Width() || cache->Height() != Height())
         UpdateCache();
     const vcl::TRect whole(0, 0, Width(), Height());
-    CopyCacheExcludingControls(this, *skinData_, whole, 0, 0, false, DC, whole);
+    CopyCacheExcludingControls(this, skin_.Data(), whole, 0, 0, false, DC, whole);
     PaintControlsTo(this, DC);
 }
 
 void TsPanel::PaintDirect(HDC DC) {
-    skinData_->HoldPaint = false;
+    SkinData()->HoldPaint = false;
     const int saved = SaveDC(DC);
     ExcludeGraphicChildren(DC, this, 0, 0);
-    FillDirect(DC, skinData_->MaxBorderWidth());
+    FillDirect(DC, SkinData()->MaxBorderWidth());
     PaintContent(DC);
-    skinData_->LookStale = false;
+    SkinData()->LookStale = false;
     RestoreDC(DC, saved);
     PaintControlsTo(this, DC);
 }
 
 // The section's colour over what the parent shows by the section's transparency, inside the border.
 void TsPanel::FillDirect(HDC DC, int32_t Border) {
-    const TsGeneralData* section = skinData_->Section();
+    const TsGeneralData* section = SkinData()->Section();
     const int transparency = std::clamp(section->Props[0].Transparency, 0, 100);
     const vcl::TRect whole(0, 0, Width(), Height());
     TParentBgRequest answer;
     vcl::TColor parentColor = vcl::TColor(vcl::ColorToRGB(Color()));
-    if (!skinData_->CustomColor()) {
+    if (!SkinData()->CustomColor()) {
         RequestCtrlBackground(answer, Parent(), false);
         parentColor = answer.AnswerKind == 2 ? ControlBackgroundColor(Parent()) : vcl::TColor(answer.Color);
     }
     vcl::TRect inner = whole;
     if (Border > 0)
-        PaintSkinBorder(DC, whole, Border, inner, 0, *skinData_);
+        PaintSkinBorder(DC, whole, Border, inner, 0, skin_.Data());
     if (transparency == 100 && answer.AnswerKind == 2 && answer.Bitmap) {
         FillRectDC(DC, inner, parentColor);
         BitBlt(DC, inner.left, inner.top, inner.Width(), inner.Height(), answer.Bitmap->Canvas()->Handle(),
                answer.OffsetX + Left() + inner.left, answer.OffsetY + Top() + inner.top, SRCCOPY);
         return;
     }
-    const vcl::TColor own = skinData_->CustomColor() ? vcl::TColor(vcl::ColorToRGB(Color()))
-                                                     : vcl::TColor(section->Props[0].Color);
+    const vcl::TColor own = SkinData()->CustomColor() ? vcl::TColor(vcl::ColorToRGB(Color()))
+                                                      : vcl::TColor(section->Props[0].Color);
     vcl::TColor fill = own;
     if (transparency == 100)
         fill = parentColor;
@@ -215,72 +213,90 @@ void TsPanel::PaintContent(HDC DC) {
 
 // ---- Messages ----
 
+const TsPanel::TRow TsPanel::kCommands[] = {
+    {SCMD_SKINLOADED, &TsPanel::CmdSkinLoaded}, {SCMD_SKINREMOVED, &TsPanel::CmdSkinRemoved},
+    {SCMD_REFRESH, &TsPanel::CmdRefresh},       {SCMD_ISSKINNED, &TsPanel::CmdIsSkinned},
+    {SCMD_QUERYAPP, &TsPanel::CmdQueryApp},     {SCMD_GETPARENTBG, &TsPanel::CmdParentBg},
+    {SCMD_ENDUPDATE, &TsPanel::CmdEndUpdate},   {SCMD_ISUPDATING, &TsPanel::CmdIsUpdating},
+};
+
+const TsPanel::TRow TsPanel::kSkinned[] = {
+    {WM_PAINT, &TsPanel::WMPaint},
+    {WM_ERASEBKGND, &TsPanel::WMEraseBkgnd},
+    {WM_PRINT, &TsPanel::WMPrint},
+    {WM_SIZE, &TsPanel::WMSize},
+    {WM_WINDOWPOSCHANGING, &TsPanel::WMWindowPosChanging},
+    {vcl::CM_COLORCHANGED, &TsPanel::CMColorChanged},
+    {vcl::CM_VISIBLECHANGED, &TsPanel::CMVisibleChanged},
+    {vcl::CM_TEXTCHANGED, &TsPanel::CMTextChanged},
+    {WM_SETFOCUS, &TsPanel::InheritedOnly},
+    {WM_KILLFOCUS, &TsPanel::InheritedOnly},
+    {vcl::CM_INVALIDATE, &TsPanel::CMInvalidate},
+    {WM_SETFONT, &TsPanel::WMSetFont},
+    {vcl::CM_ENABLEDCHANGED, &TsPanel::CMEnabledChanged},
+};
+
+const TsPanel::TRow TsPanel::kUnskinned[] = {
+    {WM_ERASEBKGND, &TsPanel::PlainEraseBkgnd},
+};
+
 bool TsPanel::OwnManager(const vcl::TMessage& Message) const {
-    return Message.LParam == reinterpret_cast<LPARAM>(skinData_->SkinManager());
+    return Message.LParam == reinterpret_cast<LPARAM>(SkinData()->SkinManager());
 }
 
 void TsPanel::WndProc(vcl::TMessage& Message) {
-    if (Message.Msg == SM_ALPHACMD && HandleOwnSkinCommand(Message))
-        return;
-    if (ControlCanPaint(this) && skinData_->Skinned())
-        SkinnedWndProc(Message);
-    else
-        PlainWndProc(Message);
+    skin_.Route<TsPanel>(*this, Message, kCommands, kSkinned, kUnskinned,
+                         [this](vcl::TMessage& M) { Inherited(M); });
     if (Message.Msg == vcl::CM_MOUSEENTER && OnMouseEnter)
         OnMouseEnter(this);
     else if (Message.Msg == vcl::CM_MOUSELEAVE && OnMouseLeave)
         OnMouseLeave(this);
 }
 
-// The commands a panel answers whether or not it can paint; false for the others.
-bool TsPanel::HandleOwnSkinCommand(vcl::TMessage& Message) {
-    switch (SkinCommandCode(Message.WParam)) {
-    case SCMD_SKINLOADED:
-        SetControlStyle(ControlStyle().Exclude(vcl::csOpaque));
-        BroadcastToControls(this, Message);
-        if (OwnManager(Message))
-            HandleCommonMessage(Message, skinData_.get());
-        return true;
-    case SCMD_SKINREMOVED:
-        SetControlStyle(ControlStyle().Exclude(vcl::csOpaque));
-        if (OwnManager(Message)) {
-            HandleCommonMessage(Message, skinData_.get());
-            Invalidate();
-        }
-        BroadcastToControls(this, Message);
-        return true;
-    case SCMD_REFRESH:
-        if (OwnManager(Message)) {
-            HandleCommonMessage(Message, skinData_.get());
-            if (HandleAllocated() && Visible() && !ComponentState().Contains(vcl::csLoading)) {
-                InvalidateRect(Handle(), nullptr, TRUE);
-                RedrawWindow(Handle(), nullptr, nullptr,
-                             RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-            }
-        }
-        BroadcastToControls(this, Message);
-        return true;
-    case SCMD_ISSKINNED:
-        Message.Result = 1;
-        return true;
-    case SCMD_QUERYAPP:
-        Message.Result = reinterpret_cast<LRESULT>(vcl::Application.Get());
-        return true;
-    case SCMD_GETPARENTBG:
-        if (!skinData_->SkinManager() || !skinData_->Section())
-            return false;
-        AnswerBackgroundRequest(Message);
-        return true;
-    default:
-        return false;
+void TsPanel::CmdSkinLoaded(vcl::TMessage& Message, const TsHandOn&) {
+    SetControlStyle(ControlStyle().Exclude(vcl::csOpaque));
+    BroadcastToControls(this, Message);
+    if (OwnManager(Message))
+        HandleCommonMessage(Message, SkinData());
+}
+
+void TsPanel::CmdSkinRemoved(vcl::TMessage& Message, const TsHandOn&) {
+    SetControlStyle(ControlStyle().Exclude(vcl::csOpaque));
+    if (OwnManager(Message)) {
+        HandleCommonMessage(Message, SkinData());
+        Invalidate();
     }
+    BroadcastToControls(this, Message);
+}
+
+void TsPanel::CmdRefresh(vcl::TMessage& Message, const TsHandOn&) {
+    if (OwnManager(Message)) {
+        HandleCommonMessage(Message, SkinData());
+        if (HandleAllocated() && Visible() && !ComponentState().Contains(vcl::csLoading)) {
+            InvalidateRect(Handle(), nullptr, TRUE);
+            RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+        }
+    }
+    BroadcastToControls(this, Message);
+}
+
+void TsPanel::CmdIsSkinned(vcl::TMessage& Message, const TsHandOn&) {
+    Message.Result = 1;
+}
+
+void TsPanel::CmdQueryApp(vcl::TMessage& Message, const TsHandOn&) {
+    Message.Result = reinterpret_cast<LRESULT>(vcl::Application.Get());
 }
 
 // The cache is the panel's whole window; a child's offset counts from the client area, which the border
 // moves in.
-void TsPanel::AnswerBackgroundRequest(vcl::TMessage& Message) {
+void TsPanel::CmdParentBg(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!SkinData()->SkinManager() || !SkinData()->Section()) {
+        HandOn(Message);
+        return;
+    }
     auto* request = reinterpret_cast<TParentBgRequest*>(Message.LParam);
-    HandleSkinCommand(Message, skinData_.get());
+    HandleSkinCommand(Message, SkinData());
     if (!request || ClientWidth() == Width() || request->AnswerKind != 2 || request->PaintIfUnanswered)
         return;
     int offset = BorderWidth();
@@ -292,97 +308,44 @@ void TsPanel::AnswerBackgroundRequest(vcl::TMessage& Message) {
     request->OffsetY += offset;
 }
 
-void TsPanel::SkinnedWndProc(vcl::TMessage& Message) {
-    if (Message.Msg == SM_ALPHACMD) {
-        switch (SkinCommandCode(Message.WParam)) {
-        case SCMD_ENDUPDATE:
-            if (skinData_->HoldPaint) {
-                skinData_->HoldPaint = false;
-                skinData_->HoldPaint = skinData_->IsUpdating();
-                if (!skinData_->HoldPaint)
-                    RedrawWindow(Handle(), nullptr, nullptr,
-                                 RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-            }
-            RefreshChildControls(this);
-            return;
-        case SCMD_ISUPDATING:
-            Message.Result = skinData_->IsUpdating() || !skinData_->LookCache ||
-                             skinData_->LookCache->Width() == 0 || skinData_->LookCache->Height() == 0;
-            return;
-        default:
-            if (HandleSkinCommand(Message, skinData_.get()))
-                return;
-            break;
-        }
+void TsPanel::CmdEndUpdate(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!ControlCanPaint(this) || !skin_.Skinned()) {
+        HandOn(Message);
+        return;
     }
-    switch (Message.Msg) {
-    case WM_PAINT:
-        WMPaint(Message);
-        return;
-    case WM_ERASEBKGND:
-        WMEraseBkgnd(Message);
-        return;
-    case WM_PRINT:
-        WMPrint(Message);
-        return;
-    case WM_SIZE:
-        skinData_->LookStale = true;
-        break;
-    case WM_WINDOWPOSCHANGING:
-        if (skinData_->Section()->Props[0].Transparency != 0)
-            skinData_->LookStale = true;
-        break;
-    case vcl::CM_COLORCHANGED:
-        if (skinData_->CustomColor())
-            skinData_->LookStale = true;
-        break;
-    case vcl::CM_VISIBLECHANGED:
-        skinData_->LookStale = true;
-        skinData_->HoldPaint = false;
-        TPanel::WndProc(Message);
-        return;
-    case vcl::CM_TEXTCHANGED:
-        if (Parent())
-            skinData_->Invalidate();
-        break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        TPanel::WndProc(Message);
-        return;
-    case vcl::CM_INVALIDATE:
-        FollowBevel();
-        break;
-    default:
-        break;
+    TsCommonData& data = skin_.Data();
+    if (data.HoldPaint) {
+        data.HoldPaint = false;
+        data.HoldPaint = data.IsUpdating();
+        if (!data.HoldPaint)
+            RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     }
-    if (!HandleCommonMessage(Message, skinData_.get()))
-        TPanel::WndProc(Message);
-    if (Message.Msg == WM_SETFONT && !Caption().empty()) {
-        skinData_->LookStale = true;
-        Repaint();
-    } else if (Message.Msg == vcl::CM_ENABLEDCHANGED) {
-        skinData_->Invalidate();
-    }
+    RefreshChildControls(this);
 }
 
-void TsPanel::PlainWndProc(vcl::TMessage& Message) {
-    if (Message.Msg == WM_ERASEBKGND && OnPaint) {
-        // The event paints the whole panel; an erase first would only flicker.
-        Message.Result = 1;
+void TsPanel::CmdIsUpdating(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!ControlCanPaint(this) || !skin_.Skinned()) {
+        HandOn(Message);
         return;
     }
-    TPanel::WndProc(Message);
+    const TsCommonData& data = skin_.Data();
+    const vcl::TBitmap* cache = data.LookCache.get();
+    Message.Result = data.IsUpdating() || !cache || cache->Width() == 0 || cache->Height() == 0;
 }
 
-void TsPanel::WMPaint(vcl::TMessage& Message) {
-    if (!Visible() && !ComponentState().Contains(vcl::csDesigning)) {
-        Message.Result = 0;
+void TsPanel::WMPaint(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!ControlCanPaint(this)) {
+        HandOn(Message);
         return;
     }
+    Message.Result = 0;
+    if (!skin_.VisibleOrDesigning())
+        return;
+    TsCommonData& data = skin_.Data();
     PAINTSTRUCT ps{};
     HDC paintDC = BeginPaint(Handle(), &ps);
-    skinData_->HoldPaint = skinData_->IsUpdating();
-    if (skinData_->IsStateDependent() && !skinData_->HoldPaint) {
+    data.HoldPaint = data.IsUpdating();
+    if (data.IsStateDependent() && !data.HoldPaint) {
         HDC dc = reinterpret_cast<HDC>(Message.WParam);
         const bool fetched = dc == nullptr;
         if (fetched)
@@ -402,44 +365,109 @@ void TsPanel::WMPaint(vcl::TMessage& Message) {
         PaintTo(paintDC, true);
     }
     EndPaint(Handle(), &ps);
-    Message.Result = 0;
 }
 
-void TsPanel::WMEraseBkgnd(vcl::TMessage& Message) {
+void TsPanel::WMEraseBkgnd(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!ControlCanPaint(this)) {
+        HandOn(Message);
+        return;
+    }
+    TsCommonData& data = skin_.Data();
     HDC dc = reinterpret_cast<HDC>(Message.WParam);
     if (Message.WParam == WPARAM(Message.LParam)) {
         // A request to draw the background into that DC.
         if (dc) {
-            if (skinData_->LookStale)
+            if (data.LookStale)
                 UpdateCache();
-            if (skinData_->IsStateDependent() && skinData_->LookCache)
-                BitBlt(dc, 0, 0, Width(), Height(), skinData_->LookCache->Canvas()->Handle(), 0, 0, SRCCOPY);
+            if (data.IsStateDependent() && data.LookCache)
+                BitBlt(dc, 0, 0, Width(), Height(), data.LookCache->Canvas()->Handle(), 0, 0, SRCCOPY);
             else
                 FillRectDC(dc, vcl::TRect(0, 0, Width(), Height()), WindowBackgroundColor(Handle()));
         }
     } else {
-        skinData_->HoldPaint = skinData_->IsUpdating();
-        if (!skinData_->IsStateDependent() && !skinData_->HoldPaint)
+        data.HoldPaint = data.IsUpdating();
+        if (!data.IsStateDependent() && !data.HoldPaint)
             PaintTo(dc, true);
     }
     Message.Result = 1;
 }
 
-void TsPanel::WMPrint(vcl::TMessage& Message) {
-    skinData_->HoldPaint = false;
+void TsPanel::WMPrint(vcl::TMessage& Message, const TsHandOn&) {
+    TsCommonData& data = skin_.Data();
+    data.HoldPaint = false;
     if (!ControlCanPaint(this))
         return;
-    if (!skinData_->IsStateDependent() && !skinData_->LookCache)
-        skinData_->LookCache.reset(CreateBitmap32(0, 0));
+    if (!data.IsStateDependent() && !data.LookCache)
+        data.LookCache.reset(CreateBitmap32(0, 0));
     UpdateCache();
     PaintTo(reinterpret_cast<HDC>(Message.WParam), false);
+}
+
+void TsPanel::WMSize(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    skin_.MarkBgChanged();
+    HandOn(Message);
+}
+
+void TsPanel::WMWindowPosChanging(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (SkinData()->Section()->Props[0].Transparency != 0)
+        skin_.MarkBgChanged();
+    HandOn(Message);
+}
+
+void TsPanel::CMColorChanged(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (SkinData()->CustomColor())
+        skin_.MarkBgChanged();
+    HandOn(Message);
+}
+
+void TsPanel::CMVisibleChanged(vcl::TMessage& Message, const TsHandOn&) {
+    skin_.MarkBgChanged();
+    SkinData()->HoldPaint = false;
+    Inherited(Message);
+}
+
+void TsPanel::CMTextChanged(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (Parent())
+        SkinData()->Invalidate();
+    HandOn(Message);
+}
+
+void TsPanel::InheritedOnly(vcl::TMessage& Message, const TsHandOn&) {
+    Inherited(Message);
+}
+
+void TsPanel::CMInvalidate(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    FollowBevel();
+    HandOn(Message);
+}
+
+void TsPanel::WMSetFont(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    HandOn(Message);
+    if (!Caption().empty()) {
+        skin_.MarkBgChanged();
+        Repaint();
+    }
+}
+
+void TsPanel::CMEnabledChanged(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    HandOn(Message);
+    SkinData()->Invalidate();
+}
+
+void TsPanel::PlainEraseBkgnd(vcl::TMessage& Message, const TsHandOn& HandOn) {
+    if (!OnPaint) {
+        HandOn(Message);
+        return;
+    }
+    // The event paints the whole panel; an erase first would only flicker.
+    Message.Result = 1;
 }
 
 void TsPanel::FollowBevel() {
     if (BevelOuter() == oldBevel_)
         return;
-    if (auto section = SectionForBevel(oldBevel_, skinData_->SkinSection(), BevelOuter()))
-        skinData_->SetSkinSection(*section);
+    if (auto section = SectionForBevel(oldBevel_, SkinData()->SkinSection(), BevelOuter()))
+        SkinData()->SetSkinSection(*section);
     oldBevel_ = BevelOuter();
 }
 

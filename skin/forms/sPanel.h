@@ -11,6 +11,7 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "skin/core/sCommonData.h"
+#include "skin/forms/sSkinnedControl.h"
 
 namespace skin {
 
@@ -29,7 +30,7 @@ public:
     void AfterConstruction() override;
     void Loaded() override;
 
-    TsCommonData* SkinData() const { return skinData_.get(); }
+    TsCommonData* SkinData() const { return &skin_.Data(); }
     TPaintEvent OnPaint;
     vcl::TNotifyEvent OnMouseEnter;
     vcl::TNotifyEvent OnMouseLeave;
@@ -52,24 +53,47 @@ protected:
     void Paint() override;
 
 private:
+    using TRow = TsMessageRow<TsPanel>;
     static void DescribeClass(vcl::TClassBuilder<TsPanel>& c);
+    void Inherited(vcl::TMessage& Message) { TPanel::WndProc(Message); }
     bool OwnManager(const vcl::TMessage& Message) const;
     bool UsesCache() const;
     void PaintCached(HDC DC);
     void PaintDirect(HDC DC);
     void FillDirect(HDC DC, int32_t Border);
     void PaintContent(HDC DC);
-    // Message handling: the skin commands answered whatever the state, then the skinned and plain paths.
-    bool HandleOwnSkinCommand(vcl::TMessage& Message);
-    void AnswerBackgroundRequest(vcl::TMessage& Message);
-    void SkinnedWndProc(vcl::TMessage& Message);
-    void PlainWndProc(vcl::TMessage& Message);
-    void WMPaint(vcl::TMessage& Message);
-    void WMEraseBkgnd(vcl::TMessage& Message);
-    void WMPrint(vcl::TMessage& Message);
     void FollowBevel();
 
-    std::unique_ptr<TsCommonData> skinData_;
+    // Skin commands.
+    void CmdSkinLoaded(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdSkinRemoved(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdRefresh(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdIsSkinned(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdQueryApp(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdParentBg(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdEndUpdate(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CmdIsUpdating(vcl::TMessage& Message, const TsHandOn& HandOn);
+    // Skinned.
+    void WMPaint(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void WMEraseBkgnd(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void WMPrint(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void WMSize(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void WMWindowPosChanging(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CMColorChanged(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CMVisibleChanged(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CMTextChanged(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void InheritedOnly(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CMInvalidate(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void WMSetFont(vcl::TMessage& Message, const TsHandOn& HandOn);
+    void CMEnabledChanged(vcl::TMessage& Message, const TsHandOn& HandOn);
+    // Unskinned.
+    void PlainEraseBkgnd(vcl::TMessage& Message, const TsHandOn& HandOn);
+
+    static const TRow kCommands[];
+    static const TRow kSkinned[];
+    static const TRow kUnskinned[];
+
+    TsSkinnedControl skin_;
     vcl::TBevelCut oldBevel_ = vcl::bvRaised;
 };
 
