@@ -102,7 +102,7 @@ int GaugeLightStep(int Length) {
 
 TsGauge::TsGauge(vcl::TComponent* AOwner)
     : TGraphicControl(AOwner), skin_(this, std::make_unique<TsCommonData>(this, kGaugeKindCode)) {
-    timer_ = vcl::New<vcl::TTimer>(this);
+    timer_.reset(vcl::New<vcl::TTimer>(nullptr));
     timer_->SetEnabled(false);
     timer_->SetInterval(GaugeLightInterval);
     timer_->SetOnTimer([this](vcl::TObject* Sender) { Tick(Sender); });
@@ -110,9 +110,7 @@ TsGauge::TsGauge(vcl::TComponent* AOwner)
     SetBounds(Left(), Top(), 120, 30);
 }
 
-TsGauge::~TsGauge() {
-    delete timer_;
-}
+TsGauge::~TsGauge() = default;
 
 void TsGauge::AfterConstruction() {
     TGraphicControl::AfterConstruction();

@@ -123,7 +123,8 @@ private:
     void PrepareLightBitmap(int Thickness);
 
     TsSkinnedControl skin_;
-    vcl::TTimer* timer_;
+    // Not a component of the gauge's: it must outlive the owned components freed before destruction.
+    std::unique_ptr<vcl::TTimer> timer_;
     std::unique_ptr<vcl::TBitmap> light_;
     std::unique_ptr<vcl::TBitmap> progressCache_;
     int lightPosition_ = 9999;
