@@ -129,8 +129,12 @@ void TButton::CreateWnd() {
 void TButton::SetButtonStyle(bool ADefault) {
     if (!HandleAllocated())
         return;
+    const DWORD current = DWORD(GetWindowLongA(handle_, GWL_STYLE)) & BS_TYPEMASK;
+    // An owner-drawn button draws its default look itself; its window keeps the owner-draw type.
+    if (current == BS_OWNERDRAW)
+        return;
     DWORD style = ADefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((DWORD(GetWindowLongA(handle_, GWL_STYLE)) & BS_TYPEMASK) != style)
+    if (current != style)
         Send(handle_, BM_SETSTYLE, style, 1);
 }
 

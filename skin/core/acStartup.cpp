@@ -7,6 +7,8 @@
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
+#include "skin/forms/sGlyphPainter.h"
+#include "skin/render/acAlphaImageList.h"
 #include "skin/render/acGlow.h"
 #include "skin/render/acGradient.h"
 #include "skin/render/acPNG.h"
@@ -51,6 +53,8 @@ TSkinUnitList& SkinUnits() {
         {"acGradient", acGradientStartup, acGradientFinalize},
         {"acPNG", acPNGStartup, acPNGFinalize},
         {"acGlow", acGlowStartup, acGlowFinalize},
+        {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
+        {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
     });
     return list;
 }

@@ -68,6 +68,8 @@ struct TButtonGlyphAdapter {
     bool ShowCaption = false;
     // The caption's font (nil: the bitmap canvas's own).
     vcl::TFont* Font = nullptr;
+    // Frames side by side in an alpha list's images (normal, hot, pressed).
+    int32_t FrameCount = 1;
 };
 
 // Draws image ImageIndex into Bitmap at the glyph position the adapter's layout gives. ItemState: the

@@ -162,6 +162,37 @@ TEST_F(StdControls, EnterClicksTheActiveButtonAndEscTheCancelButton) {
     EXPECT_TRUE(clicks.empty());
 }
 
+// A button whose window is owner-drawn keeps that type while the default frame follows the focus: it
+// draws its default look itself, and a push-button type would stop its drawing.
+TEST_F(StdControls, AnOwnerDrawnButtonKeepsItsWindowTypeWhenTheFocusMoves) {
+    class TOwnerDrawn : public TButton {
+    public:
+        using TButton::TButton;
+        std::vector<bool> Styles;
+        void SetButtonStyle(bool ADefault) override {
+            Styles.push_back(ADefault);
+            TButton::SetButtonStyle(ADefault);
+        }
+
+    protected:
+        void CreateParams(TCreateParams& Params) override {
+            TButton::CreateParams(Params);
+            Params.Style = (Params.Style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW;
+        }
+    };
+    auto* edit = Add<TEdit>("EdNome", 20, 20);
+    auto* drawn = Add<TOwnerDrawn>("BtDesenhado", 20, 200);
+    ShowForm();
+    for (TWinControl* focus : {static_cast<TWinControl*>(drawn), static_cast<TWinControl*>(edit)}) {
+        focus->SetFocus();
+        RunUntilIdle();
+        EXPECT_EQ(ButtonType(drawn), DWORD(BS_OWNERDRAW)) << focus->Name();
+    }
+    ASSERT_GE(drawn->Styles.size(), 2u);
+    EXPECT_EQ(drawn->Styles.back(), false) << "the focus left: the default look goes";
+    EXPECT_TRUE(std::find(drawn->Styles.begin(), drawn->Styles.end(), true) != drawn->Styles.end());
+}
+
 // ---- edits ----
 
 TEST_F(StdControls, TypingIntoAnEditStopsAtMaxLengthAndEveryChangeIsReported) {
