@@ -12,6 +12,7 @@
 #include "skin/core/sMessages.h"
 #include "skin/forms/sGauge.h"
 #include "skin/render/acGlow.h"
+#include "skin/render/acPNG.h"
 #include "tests/skin/kit/ControlKit.h"
 
 namespace {
@@ -72,6 +73,27 @@ TEST(GaugeValues, LightStep) {
     EXPECT_EQ(skin::GaugeLightStep(757), 15);
     EXPECT_EQ(skin::GaugeLightStep(758), 15);
     EXPECT_EQ(skin::GaugeLightStep(834), 17);
+}
+
+// The program's light picture: 300 pixels long, its opacity rising from nothing to the middle and falling
+// to nothing again.
+TEST(GaugeLightPicture, FadesInAndOutAlongItsLength) {
+    platform::testing::StartPlatform();
+    skin::TPNGGraphic png;
+    png.LoadFromResourceName(nullptr, "ACGL");
+    png.SetPixelFormat(vcl::pf32bit);
+    ASSERT_EQ(png.Width(), skin::GaugeLightLength);
+    auto alpha = [&](int x) {
+        return static_cast<const uint8_t*>(png.ScanLine(png.Height() / 2))[x * 4 + 3];
+    };
+    EXPECT_EQ(alpha(0), 0);
+    EXPECT_EQ(alpha(299), 0);
+    EXPECT_GT(alpha(150), 100);
+    for (int x = 1; x < 150; x += 7)
+        EXPECT_LE(alpha(x - 1), alpha(x)) << x;
+    for (int x = 151; x < 300; x += 7)
+        EXPECT_GE(alpha(x - 1), alpha(x)) << x;
+    platform::testing::EndPlatform();
 }
 
 class GaugeTest : public platform::testing::PlatformTest {
