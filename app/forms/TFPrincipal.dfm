@@ -152,46 +152,46 @@ object FPrincipal: TFPrincipal
       OnClick = IMG_ECFClick
     end
     object LbRotulo1: TLabel
-      Left = 132
+      Left = 130
       Top = 6
       Caption = 'Modelo:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbModelo: TLabel
-      Left = 244
+      Left = 252
       Top = 6
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Font.Color = clWhite
       Font.Style = [fsBold]
       ParentFont = False
       Transparent = True
     end
     object LbRotulo2: TLabel
-      Left = 132
+      Left = 130
       Top = 22
       Caption = 'Nº de Série:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbNumeroSerie: TLabel
-      Left = 244
+      Left = 252
       Top = 22
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clRed
       Font.Color = clWhite
       ParentColor = False
@@ -199,23 +199,23 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo3: TLabel
-      Left = 132
+      Left = 130
       Top = 38
       Caption = 'Versão:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbVersao: TLabel
-      Left = 244
+      Left = 252
       Top = 38
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clRed
       Font.Color = clWhite
       ParentColor = False
@@ -223,23 +223,23 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo4: TLabel
-      Left = 132
+      Left = 130
       Top = 54
       Caption = 'Reduções Restantes:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbZRestante: TLabel
-      Left = 244
+      Left = 252
       Top = 54
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clRed
       Font.Color = clWhite
       ParentColor = False
@@ -247,23 +247,23 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo5: TLabel
-      Left = 132
+      Left = 130
       Top = 70
       Caption = 'Última Redução:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbDataUltimaReducao: TLabel
-      Left = 244
+      Left = 252
       Top = 70
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clYellow
       Font.Color = clWhite
       ParentColor = False
@@ -271,23 +271,23 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo6: TLabel
-      Left = 132
+      Left = 130
       Top = 86
       Caption = 'Último Doc. MFD:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbDataUltimoDocMFD: TLabel
-      Left = 244
+      Left = 252
       Top = 86
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clRed
       Font.Color = clWhite
       ParentColor = False
@@ -295,23 +295,23 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo7: TLabel
-      Left = 132
+      Left = 130
       Top = 102
       Caption = 'Porta:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbPorta: TLabel
-      Left = 244
+      Left = 252
       Top = 102
       Caption = ''
       AutoSize = False
-      Width = 156
-      Height = 13
+      Width = 164
+      Height = 15
       Color = clRed
       Font.Color = clWhite
       ParentColor = False
@@ -319,18 +319,18 @@ object FPrincipal: TFPrincipal
       Font.Style = [fsBold]
     end
     object LbRotulo8: TLabel
-      Left = 132
+      Left = 130
       Top = 118
       Caption = 'MFD Livre:'
       AutoSize = False
-      Width = 110
-      Height = 13
+      Width = 120
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object GMFD: TsGauge
-      Left = 244
+      Left = 252
       Top = 117
       Width = 156
       Height = 15
@@ -346,13 +346,13 @@ object FPrincipal: TFPrincipal
       Caption = 'Kolvfi32 V.:'
       AutoSize = False
       Width = 124
-      Height = 13
+      Height = 15
       Font.Color = clWhite
       ParentFont = False
       Transparent = True
     end
     object LbRetornoExtendido: TLabel
-      Left = 406
+      Left = 420
       Top = 4
       Caption = 'Retorno Extendido'
       Font.Color = clWhite
@@ -361,7 +361,7 @@ object FPrincipal: TFPrincipal
       Transparent = True
     end
     object LedFimPapel: TPanel
-      Left = 406
+      Left = 420
       Top = 20
       Width = 31
       Height = 13
@@ -371,19 +371,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 2
     end
     object LbLed1: TLabel
-      Left = 406
+      Left = 420
       Top = 34
       Caption = 'Fim de Papel'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedPoucoPapel: TPanel
-      Left = 486
+      Left = 498
       Top = 20
       Width = 31
       Height = 13
@@ -393,19 +393,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 3
     end
     object LbLed2: TLabel
-      Left = 486
+      Left = 498
       Top = 34
       Caption = 'Pouco Papel'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedErroRelogio: TPanel
-      Left = 566
+      Left = 576
       Top = 20
       Width = 31
       Height = 13
@@ -415,19 +415,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 4
     end
     object LbLed3: TLabel
-      Left = 566
+      Left = 576
       Top = 34
       Caption = 'Erro Relógio'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedEcfErro: TPanel
-      Left = 646
+      Left = 654
       Top = 20
       Width = 31
       Height = 13
@@ -437,19 +437,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 5
     end
     object LbLed4: TLabel
-      Left = 646
+      Left = 654
       Top = 34
       Caption = 'ECF em Erro'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCmdSemESC: TPanel
-      Left = 406
+      Left = 420
       Top = 46
       Width = 31
       Height = 13
@@ -459,19 +459,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 6
     end
     object LbLed5: TLabel
-      Left = 406
+      Left = 420
       Top = 60
       Caption = 'Cmd sem ESC'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCmdInexist: TPanel
-      Left = 486
+      Left = 498
       Top = 46
       Width = 31
       Height = 13
@@ -481,19 +481,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 7
     end
     object LbLed6: TLabel
-      Left = 486
+      Left = 498
       Top = 60
       Caption = 'Cmd Inexist.'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCupomAberto: TPanel
-      Left = 566
+      Left = 576
       Top = 46
       Width = 31
       Height = 13
@@ -503,19 +503,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 8
     end
     object LbLed7: TLabel
-      Left = 566
+      Left = 576
       Top = 60
       Caption = 'Cupom Aberto'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedPAramInvalido: TPanel
-      Left = 646
+      Left = 654
       Top = 46
       Width = 31
       Height = 13
@@ -525,19 +525,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 9
     end
     object LbLed8: TLabel
-      Left = 646
+      Left = 654
       Top = 60
       Caption = 'Parâm. Inválido'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedTipoParamentro: TPanel
-      Left = 406
+      Left = 420
       Top = 72
       Width = 31
       Height = 13
@@ -547,19 +547,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 10
     end
     object LbLed9: TLabel
-      Left = 406
+      Left = 420
       Top = 86
       Caption = 'Tipo Parâmetro'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedMfLotada: TPanel
-      Left = 486
+      Left = 498
       Top = 72
       Width = 31
       Height = 13
@@ -569,19 +569,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 11
     end
     object LbLed10: TLabel
-      Left = 486
+      Left = 498
       Top = 86
       Caption = 'MF Lotada'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedErroCmos: TPanel
-      Left = 566
+      Left = 576
       Top = 72
       Width = 31
       Height = 13
@@ -591,19 +591,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 12
     end
     object LbLed11: TLabel
-      Left = 566
+      Left = 576
       Top = 86
       Caption = 'Erro CMOS'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedAliqNaoProg: TPanel
-      Left = 646
+      Left = 654
       Top = 72
       Width = 31
       Height = 13
@@ -613,19 +613,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 13
     end
     object LbLed12: TLabel
-      Left = 646
+      Left = 654
       Top = 86
       Caption = 'Alíq. não Prog.'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedAliqEsgotada: TPanel
-      Left = 406
+      Left = 420
       Top = 98
       Width = 31
       Height = 13
@@ -635,19 +635,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 14
     end
     object LbLed13: TLabel
-      Left = 406
+      Left = 420
       Top = 112
       Caption = 'Alíq. Esgotada'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCancelNaoPerm: TPanel
-      Left = 486
+      Left = 498
       Top = 98
       Width = 31
       Height = 13
@@ -657,19 +657,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 15
     end
     object LbLed14: TLabel
-      Left = 486
+      Left = 498
       Top = 112
       Caption = 'Canc. não Perm.'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCnpjIe: TPanel
-      Left = 566
+      Left = 576
       Top = 98
       Width = 31
       Height = 13
@@ -679,19 +679,19 @@ object FPrincipal: TFPrincipal
       TabOrder = 16
     end
     object LbLed15: TLabel
-      Left = 566
+      Left = 576
       Top = 112
       Caption = 'CNPJ / IE'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
       Transparent = True
     end
     object LedCmdNaoExec: TPanel
-      Left = 646
+      Left = 654
       Top = 98
       Width = 31
       Height = 13
@@ -701,12 +701,12 @@ object FPrincipal: TFPrincipal
       TabOrder = 17
     end
     object LbLed16: TLabel
-      Left = 646
+      Left = 654
       Top = 112
       Caption = 'Cmd não Exec.'
       AutoSize = False
-      Width = 79
-      Height = 11
+      Width = 77
+      Height = 12
       Font.Color = clWhite
       Font.Height = -9
       ParentFont = False
@@ -741,7 +741,7 @@ object FPrincipal: TFPrincipal
       Caption = 'Status'
       AutoSize = False
       Width = 252
-      Height = 13
+      Height = 15
       Font.Color = clWhite
       Font.Style = [fsBold]
       ParentFont = False

@@ -103,7 +103,7 @@ constexpr Syntax kSyntax[] = {
     {"click-at", 2, 2},    {"key", 1, 1},      {"type", 1, 1},        {"focus", 1, 1},
     {"select", 2, 2},      {"answer", 2, 2},   {"choose-file", 1, 1}, {"cancel-file", 0, 0},
     {"screenshot", 1, 1},  {"dump", 1, 1},     {"expect", 1, 1},      {"quit", 0, 1},
-    {"expect-prop", 3, 3},
+    {"expect-prop", 3, 3}, {"move", 1, 2},
 };
 
 std::string Check(const Step& s) {
@@ -141,7 +141,10 @@ std::string Check(const Step& s) {
             return "key: " + error;
         }
     }
-    if (s.verb == "click" || s.verb == "dblclick") {
+    if (s.verb == "move" && n == 2 && (!ParseInt(s.args[0], v) || !ParseInt(s.args[1], v))) {
+        return "move: the coordinates must be numbers";
+    }
+    if (s.verb == "click" || s.verb == "dblclick" || (s.verb == "move" && n == 1)) {
         if (s.args[0] == "@") {
             return s.verb + ": a control name is missing after @";
         }
@@ -398,6 +401,22 @@ void Runner::OnIdle() {
         } else {
             drive::DoubleClick(Middle(node.screen));
         }
+    } else if (verb == "move") {
+        POINT to{0, 0};
+        if (a.size() == 2) {
+            int x = 0, y = 0;
+            ParseInt(a[0], x);
+            ParseInt(a[1], y);
+            to = {x, y};
+        } else {
+            Node node;
+            if (!Target(a[0], node, why)) {
+                s.hooks.fail(At(step, "move: " + why));
+                return;
+            }
+            to = Middle(node.screen);
+        }
+        drive::MoveTo(to);
     } else if (verb == "click-at") {
         int x = 0, y = 0;
         ParseInt(a[0], x);

@@ -2,6 +2,7 @@
 
 #include "platform/display/Inspect.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TypInfo.h"
 
@@ -47,6 +48,27 @@ bool Published(TControl* c, const char* name, TTypeKind kind) {
     return IsPublishedProp(c, name) && PropType(c, name) == kind;
 }
 
+// The size a label's caption takes in its font, as the label draws it (a word-wrapped one within its
+// width); nothing for an empty caption.
+void AddTextExtent(TCustomLabel* label, Node& n) {
+    const AnsiString caption = label->Caption();
+    if (caption.empty())
+        return;
+    UINT flags = DT_CALCRECT | DT_EXPANDTABS | (label->WordWrap() ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE));
+    if (!label->ShowAccelChar())
+        flags |= DT_NOPREFIX;
+    HDC dc = GetDC(nullptr);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    canvas.SetFont(label->Font());
+    RECT r{0, 0, label->WordWrap() ? label->Width() : 0, 0};
+    DrawTextA(canvas.Handle(), caption.c_str(), int(caption.size()), &r, flags);
+    canvas.SetHandle(nullptr);
+    ReleaseDC(nullptr, dc);
+    n.properties.push_back(
+        {"TextExtent", std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top)});
+}
+
 void Fill(TControl* c, Node& n) {
     n.isControl = true;
     n.name = c->Name();
@@ -76,6 +98,8 @@ void Fill(TControl* c, Node& n) {
         }
         n.properties.push_back({list, text + "]"});
     }
+    if (auto* label = dynamic_cast<TCustomLabel*>(c))
+        AddTextExtent(label, n);
 }
 
 // The component named `name` among `owner` and everything it owns, depth first.

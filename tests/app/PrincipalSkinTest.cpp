@@ -137,33 +137,29 @@ TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
     // SkinName loads and repaints (the skin was up already), then Active off and on: SCMD_SKINREMOVED,
     // SCMD_SKINLOADED, the hook, SCMD_STOPFADE, SCMD_REFRESH. Each round goes to the last made form first,
     // then to the main form and down its tree. SCMD_SKINREMOVED reaches the child twice: the main form's
-    // provider passes it to its controls, and the form, no longer skinned, is walked into as well.
+    // provider passes it to its controls, and the form, no longer skinned, is walked into as well. The
+    // skinned panel passes on the skin's load, removal and refresh to its children, not the end of fades.
     const auto manager = reinterpret_cast<LPARAM>(form->sSkinManager1);
     std::vector<Arrival> expected;
     for (uint16_t code :
          {skin::SCMD_SKINLOADED, skin::SCMD_STOPFADE, skin::SCMD_REFRESH, skin::SCMD_SKINREMOVED,
           skin::SCMD_SKINLOADED, skin::SCMD_STOPFADE, skin::SCMD_REFRESH}) {
         for (const char* who : {"Fcheque", "FPrincipal", "child"})
-            expected.push_back({who, code, manager});
+            if (code != skin::SCMD_STOPFADE || std::string(who) != "child")
+                expected.push_back({who, code, manager});
         if (code == skin::SCMD_SKINREMOVED)
             expected.push_back({"child", code, manager});
     }
     EXPECT_EQ(Timeline({{"FPrincipal", &spyForm}, {"Fcheque", &spyCheque}, {"child", &spyChild}}), expected);
 
-    // The hook goes before SCMD_SKINREMOVED and is back before SCMD_STOPFADE.
-    const std::vector<std::pair<uint16_t, int>> hooks{
-        {skin::SCMD_SKINLOADED, 1},  {skin::SCMD_STOPFADE, 1},    {skin::SCMD_REFRESH, 1},
-        {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINLOADED, 0},
-        {skin::SCMD_STOPFADE, 1},    {skin::SCMD_REFRESH, 1}};
+    // The hook goes before SCMD_SKINREMOVED and is back before SCMD_REFRESH.
+    const std::vector<std::pair<uint16_t, int>> hooks{{skin::SCMD_SKINLOADED, 1},  {skin::SCMD_REFRESH, 1},
+                                                      {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINREMOVED, 0},
+                                                      {skin::SCMD_SKINLOADED, 0},  {skin::SCMD_REFRESH, 1}};
     EXPECT_EQ(child->hooksAt, hooks);
     EXPECT_EQ(InstalledHooks(WH_CBT), 1);
 
-    // The unskinned panel holding the child is asked and walked into (and told of the frame painting
-    // around it), never told of the skin change itself.
-    for (const MessageSpy::Entry& e : spyPanel.Log())
-        if (e.msg == skin::SM_ALPHACMD) {
-            EXPECT_FALSE(IsSkinChange(HIWORD(e.wParam))) << HIWORD(e.wParam);
-        }
+    // The skinned panel holding the child is told itself.
     EXPECT_TRUE(spyPanel.Received(skin::SM_ALPHACMD));
 
     EXPECT_EQ(form->sSkinManager1->SkinInfo(), skin::testkit::TestSkinVersion) << "the kit's pack was loaded";

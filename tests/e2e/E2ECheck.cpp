@@ -313,7 +313,60 @@ private:
         if (verb == "pixel") {
             return CheckPixel(w);
         }
+        if (verb == "fits") {
+            if (!count(1, 1)) {
+                return "fits: wrong number of arguments";
+            }
+            if (!Text(w[1], text, why)) {
+                return why;
+            }
+            return CheckFits(text);
+        }
         return "unknown check \"" + verb + "\"";
+    }
+
+    // Every visible dump line with TextExtent=WxH: its rectangle at least W by H, inside its parent's.
+    static std::string CheckFits(const std::string& dump) {
+        struct Box {
+            long l = 0, t = 0, r = 0, b = 0;
+        };
+        std::vector<Box> parents; // by depth
+        std::string failures;
+        std::istringstream in(dump);
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t depth = line.find_first_not_of(' ') / 2;
+            Box box;
+            const size_t visible = line.find(" visible=");
+            const size_t at = visible == std::string::npos ? visible : line.rfind(" (", visible);
+            if (at == std::string::npos ||
+                std::sscanf(line.c_str() + at, " (%ld,%ld)-(%ld,%ld)", &box.l, &box.t, &box.r, &box.b) != 4) {
+                continue;
+            }
+            parents.resize(depth);
+            parents.push_back(box);
+            const size_t extent = line.find(" TextExtent=");
+            if (extent == std::string::npos || line.find(" visible=1") == std::string::npos) {
+                continue;
+            }
+            long w = 0, h = 0;
+            std::sscanf(line.c_str() + extent, " TextExtent=%ldx%ld", &w, &h);
+            const size_t name = line.find(" Name=");
+            const std::string who =
+                name == std::string::npos ? line : line.substr(name + 1, line.find(' ', name + 1) - name - 1);
+            if (box.r - box.l < w || box.b - box.t < h) {
+                failures += (failures.empty() ? "" : "; ") + who + " is " + std::to_string(box.r - box.l) +
+                            "x" + std::to_string(box.b - box.t) + ", its text " + std::to_string(w) + "x" +
+                            std::to_string(h);
+            }
+            if (depth > 0) {
+                const Box& p = parents[depth - 1];
+                if (box.l < p.l || box.t < p.t || box.r > p.r || box.b > p.b) {
+                    failures += (failures.empty() ? "" : "; ") + who + " runs past its parent";
+                }
+            }
+        }
+        return failures;
     }
 
     // image <actual.png> <golden.png> [<% of pixels allowed to differ> [<tolerance per channel>]]

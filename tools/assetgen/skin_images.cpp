@@ -14,6 +14,8 @@ namespace {
 // Opacity next to the centre; it falls to nothing at the picture's edge.
 constexpr double kActivePeak = 110.0;
 constexpr double kInactivePeak = 60.0;
+// The gauge light's opacity in its middle.
+constexpr double kLightPeak = 150.0;
 
 // How far outside the centre a pixel lies, as a fraction of the margin on that side (0 at the centre's
 // edge, 1 at the picture's edge); 0 inside the centre.
@@ -43,6 +45,19 @@ Image draw_window_shadow(bool active) {
     return image;
 }
 
+Image draw_gauge_light() {
+    Image image(kLightLength, kLightHeight, 0xFFFFFF, 0);
+    constexpr double kPi = 3.14159265358979323846;
+    for (int x = 0; x < kLightLength; ++x) {
+        // A soft hump: no light at either end, the most in the middle.
+        const double s = std::sin(kPi * (x + 0.5) / kLightLength);
+        const auto alpha = uint8_t(std::clamp(std::lround(kLightPeak * s * s), 0L, 255L));
+        for (int y = 0; y < kLightHeight; ++y)
+            image.at(x, y)[3] = alpha;
+    }
+    return image;
+}
+
 int skin_images_main(int argc, char** argv) {
     if (argc != 1) {
         std::cerr << "usage: assetgen skin-images <folder>\n";
@@ -52,6 +67,7 @@ int skin_images_main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     write_file((folder / "acSHDA.png").string(), encode_png(draw_window_shadow(true)));
     write_file((folder / "acSHDI.png").string(), encode_png(draw_window_shadow(false)));
+    write_file((folder / "ACGL.png").string(), encode_png(draw_gauge_light()));
     return 0;
 }
 

@@ -48,6 +48,9 @@ TEST(Automation_Parse, ReadsStepsAndRejectsBadLines) {
         {"wait -5", "line 1: wait: \"-5\" is not a valid number"},
         {"wait-for \"x\" soon", "line 1: wait-for: \"soon\" is not a valid number"},
         {"\nclick-at 10 y", "line 2: click-at: the coordinates must be numbers"},
+        {"move 10 y", "line 1: move: the coordinates must be numbers"},
+        {"move", "line 1: move: wrong number of arguments"},
+        {"move @", "line 1: move: a control name is missing after @"},
         {"type \"unterminated", "line 1: a quote is not closed"},
         {"focus BtOk", "line 1: focus: the control must be given as @Name"},
         {"select @Cb", "line 1: select: wrong number of arguments"},
@@ -227,6 +230,30 @@ TEST_F(AutomationRun, AFailedStepEndsTheRunWithItsReason) {
             EXPECT_GE(platform::clock::NowMs() - start, 310);
         }
     }
+}
+
+// The pointer goes to the control or the point; no button goes down.
+TEST_F(AutomationRun, MoveTakesThePointerThereWithoutPressing) {
+    MessageSpy spy(button);
+    Run("move @BtMostrar\nquit");
+    EXPECT_EQ(failure, "");
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 150);
+    EXPECT_EQ(at.y, 172);
+    Run("move 5 6\nquit");
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 5);
+    EXPECT_EQ(at.y, 6);
+    Run("move \"Mostrar\"\nquit");
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 150);
+    EXPECT_FALSE(spy.Messages({WM_MOUSEMOVE}).empty()) << "the control saw the pointer arrive";
+    EXPECT_TRUE(spy.Messages({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN}).empty());
+
+    EnableWindow(button, FALSE);
+    Run("move @BtMostrar\nquit");
+    EXPECT_EQ(failure, "line 1: move: control @BtMostrar is disabled");
 }
 
 TEST_F(AutomationRun, TypingAndKeysGoToTheFocusWindow) {
