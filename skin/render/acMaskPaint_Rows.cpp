@@ -105,6 +105,95 @@ void CornerRow(uint8_t* Dst, const uint8_t* Src, int Pixels, uint32_t SetBits, c
             PutKey(Dst, i, Keys);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Nine-part rows
+
+namespace {
+
+// The rows of one band: where each goes, the frame row it is read from and the parent's row behind it.
+class BandCursor {
+public:
+    BandCursor(const NinePlan& Plan, const NineBand& Band) : p_(Plan), b_(Band) {}
+
+    bool More() const { return i_ < b_.rows; }
+    void Next() {
+        ++i_;
+        k_ = k_ + 1 == b_.period ? 0 : k_ + 1;
+    }
+    uint8_t* Dst() const { return p_.dst + ptrdiff_t(b_.top + i_) * p_.dstStride; }
+    const uint8_t* Frame() const { return p_.frame + ptrdiff_t(b_.frameTop + k_) * p_.frameStride; }
+    const uint8_t* Parent() const {
+        const int64_t y = p_.parentTop + b_.top + i_;
+        return p_.parent && y >= 0 && y < p_.parentHeight ? p_.parent + ptrdiff_t(y) * p_.parentStride
+                                                          : nullptr;
+    }
+
+private:
+    const NinePlan& p_;
+    const NineBand& b_;
+    int32_t i_ = 0, k_ = 0;
+};
+
+// Count pixels repeating the W pixels at In from the first: copied, or mixed through the opacity pixels
+// Opacity bytes on with key pixels kept.
+void LayScalar(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W, int32_t Count) {
+    if (Count <= 0)
+        return;
+    if (Opacity == 0) {
+        LayTiled(Out, In, W, 0, Count);
+        return;
+    }
+    for (int32_t x = 0; x < Count; x += W)
+        kernels::MaskMixScalar(Out + 4 * x, In, In + Opacity, std::min(W, Count - x), true);
+}
+
+void NineCornerScalar(uint8_t* Dst, const uint8_t* Src, ptrdiff_t Opacity, int32_t Pixels,
+                      const CornerRule& Rule, const KeyPixels& Keys) {
+    if (Opacity == 0) {
+        CornerRowScalar(Dst, Src, Pixels, Rule.setBits, Keys);
+        return;
+    }
+    for (int32_t i = 0; i < Pixels; ++i) {
+        const uint8_t* sp = Src + 4 * i;
+        if (Load(sp) == KeyPixel && !Rule.mixKeys) {
+            PutKey(Dst, i, Keys);
+            continue;
+        }
+        uint8_t* dp = Dst + 4 * i;
+        const uint8_t* mp = sp + Opacity;
+        for (int c = 0; c < 3; ++c)
+            dp[c] = uint8_t(((dp[c] - sp[c]) * mp[c] + sp[c] * 256) >> 8);
+        Store(dp, Load(dp) | Rule.setBits);
+    }
+}
+
+} // namespace
+
+void PaintNineRowsScalar(const NineRows& Rows) {
+    const NinePlan& p = Rows.plan;
+    const int32_t middle = p.width - p.wl - p.wr, right = p.width - p.wr;
+    KeyPixels keys = p.corner.keys;
+    for (const NineBand& band : Rows.bands)
+        for (BandCursor row(p, band); row.More(); row.Next()) {
+            uint8_t* d = row.Dst();
+            const uint8_t* s = row.Frame();
+            if (band.corners) {
+                keys.parentRow = row.Parent();
+                keys.parentX = p.corner.keys.parentX;
+                NineCornerScalar(d, s, p.opacity, p.wl, p.corner, keys);
+                if (p.midW > 0)
+                    LayScalar(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+                keys.parentX += right;
+                NineCornerScalar(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr, p.corner, keys);
+                continue;
+            }
+            LayScalar(d, s, p.opacity, p.wl, p.wl);
+            if (p.centre && p.midW > 0)
+                LayScalar(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+            LayScalar(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr, p.wr);
+        }
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 
 bool HaveAvx512Bw() {
@@ -113,6 +202,7 @@ bool HaveAvx512Bw() {
 }
 
 #define AC_AVX512BW __attribute__((target("avx512f,avx512bw")))
+#define AC_INLINE inline __attribute__((always_inline))
 
 // Each colour byte as a 16-bit lane: (d - s) x m + s x 256 wraps in 16 bits to d x m + s x (256 - m),
 // which fits, so the high byte is the result; the alpha lanes keep d.
@@ -153,10 +243,188 @@ AC_AVX512BW void MaskMixAvx512(uint8_t* Dst, const uint8_t* Src, const uint8_t* 
                              _mm512_mask_blend_epi32(keep, _mm512_packus_epi16(lo, hi), d));
 }
 
+// The first N pixels (up to 16).
+AC_AVX512BW inline __mmask16 Lanes(int32_t N) {
+    return N >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << N) - 1u);
+}
+
+// Sixteen pixels mixed through their opacity, alpha kept.
+AC_AVX512BW inline __m512i Mix512(__m512i d, __m512i s, __m512i m) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = MixLanes512(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(s, zero),
+                                   _mm512_unpacklo_epi8(m, zero));
+    const __m512i hi = MixLanes512(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(s, zero),
+                                   _mm512_unpackhi_epi8(m, zero));
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// N pixels (below 16) copied by two whole stores each, the second overlapping the first.
+AC_AVX512BW AC_INLINE void PutShort(uint8_t* Out, const uint8_t* In, int32_t N) {
+    if (N >= 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In)),
+                      b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + 4 * (N - 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 4 * (N - 8)), b);
+    } else if (N >= 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In)),
+                      b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 4 * (N - 4)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 4 * (N - 4)), b);
+    } else {
+        for (int32_t i = 0; i < N; ++i)
+            Store(Out + 4 * i, Load(In + 4 * i));
+    }
+}
+
+// N pixels copied by whole stores, the last one overlapping the one before: masked stores cost twice as
+// much, and a border is mostly short runs.
+AC_AVX512BW AC_INLINE void PutPixels(uint8_t* Out, const uint8_t* In, int32_t N) {
+    if (N < 16) {
+        PutShort(Out, In, N);
+        return;
+    }
+    int32_t i = 0;
+    for (; i + 16 <= N; i += 16)
+        _mm512_storeu_si512(Out + 4 * i, _mm512_loadu_si512(In + 4 * i));
+    if (i < N)
+        _mm512_storeu_si512(Out + 4 * (N - 16), _mm512_loadu_si512(In + 4 * (N - 16)));
+}
+
+// The first N (below 16) of sixteen pixels in a register, by whole stores where N allows (a round trip
+// through memory would stall on the narrower reloads).
+AC_AVX512BW AC_INLINE void PutLanes(uint8_t* Out, __m512i V, int32_t N) {
+    if (N >= 8) {
+        const __m512i tail = _mm512_maskz_permutexvar_epi32(
+            0xFFFF,
+            _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0),
+                             _mm512_set1_epi32(N - 8)),
+            V);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm512_maskz_extracti64x4_epi64(0xF, V, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + 4 * (N - 8)),
+                            _mm512_maskz_extracti64x4_epi64(0xF, tail, 0));
+    } else if (N >= 4) {
+        const __m512i tail = _mm512_maskz_permutexvar_epi32(
+            0xFFFF,
+            _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+                             _mm512_set1_epi32(N - 4)),
+            V);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm512_maskz_extracti32x4_epi32(0xF, V, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 4 * (N - 4)),
+                         _mm512_maskz_extracti32x4_epi32(0xF, tail, 0));
+    } else {
+        _mm512_mask_storeu_epi32(Out, Lanes(N), V);
+    }
+}
+
+// N pixels of a piece, copied or mixed (key pixels kept).
+AC_AVX512BW AC_INLINE void Part512(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t N) {
+    if (Opacity == 0) {
+        PutPixels(Out, In, N);
+        return;
+    }
+    const __m512i key = _mm512_set1_epi32(int32_t(KeyPixel));
+    int32_t i = 0;
+    for (; i + 16 <= N; i += 16) {
+        const __m512i s = _mm512_loadu_si512(In + 4 * i), d = _mm512_loadu_si512(Out + 4 * i),
+                      o = _mm512_loadu_si512(In + Opacity + 4 * i);
+        const __mmask16 keep = _mm512_cmpeq_epi32_mask(s, key);
+        _mm512_storeu_si512(Out + 4 * i, _mm512_mask_blend_epi32(keep, Mix512(d, s, o), d));
+    }
+    if (i == N)
+        return;
+    const __mmask16 m = Lanes(N - i);
+    const __m512i s = _mm512_maskz_loadu_epi32(m, In + 4 * i), d = _mm512_maskz_loadu_epi32(m, Out + 4 * i),
+                  o = _mm512_maskz_loadu_epi32(m, In + Opacity + 4 * i);
+    const __mmask16 keep = _mm512_cmpeq_epi32_mask(s, key);
+    PutLanes(Out + 4 * i, _mm512_mask_blend_epi32(keep, Mix512(d, s, o), d), N - i);
+}
+
+AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
+                                     int32_t Count) {
+    if (Count <= 0)
+        return;
+    // A narrow piece is first repeated into a run of at least sixteen pixels (its opacity pixels 32 on).
+    alignas(64) uint8_t run[64 * 4];
+    if (W < 16 && Count > W) {
+        const int32_t n = W * ((15 + W) / W);
+        for (int32_t x = 0; x < n; ++x) {
+            std::memcpy(run + 4 * x, In + 4 * (x % W), 4);
+            if (Opacity != 0)
+                std::memcpy(run + 128 + 4 * x, In + Opacity + 4 * (x % W), 4);
+        }
+        In = run;
+        Opacity = Opacity != 0 ? 128 : 0;
+        W = n;
+    }
+    for (int32_t x = 0; x < Count; x += W)
+        Part512(Out + 4 * x, In, Opacity, std::min(W, Count - x));
+}
+
+AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, ptrdiff_t Opacity,
+                                            int32_t Pixels, const CornerRule& Rule, const KeyPixels& Keys) {
+    const __m512i setBits = _mm512_set1_epi32(int32_t(Rule.setBits));
+    for (int32_t i = 0; i < Pixels; i += 16) {
+        const int32_t n = std::min(16, Pixels - i);
+        const __mmask16 m = Lanes(n);
+        const __m512i s = _mm512_maskz_loadu_epi32(m, Src + 4 * i),
+                      d = _mm512_maskz_loadu_epi32(m, Dst + 4 * i);
+        __mmask16 keys;
+        __m512i out;
+        if (Opacity == 0) {
+            keys = _mm512_mask_cmpeq_epi32_mask(m, _mm512_and_si512(s, _mm512_set1_epi32(0xFFFFFF)),
+                                                _mm512_set1_epi32(int32_t(KeyPixel & 0xFFFFFFu)));
+            out = _mm512_or_si512(s, setBits);
+        } else {
+            keys = Rule.mixKeys ? __mmask16(0)
+                                : _mm512_mask_cmpeq_epi32_mask(m, s, _mm512_set1_epi32(int32_t(KeyPixel)));
+            const __m512i o = _mm512_maskz_loadu_epi32(m, Src + Opacity + 4 * i);
+            out = _mm512_or_si512(Mix512(d, s, o), setBits);
+        }
+        out = _mm512_mask_blend_epi32(keys, out, d);
+        if (n == 16)
+            _mm512_storeu_si512(Dst + 4 * i, out);
+        else
+            PutLanes(Dst + 4 * i, out, n);
+        if (Keys.kind == KeyPixels::Leave)
+            continue;
+        for (uint32_t k = keys; k != 0; k &= k - 1)
+            PutKey(Dst, i + __builtin_ctz(k), Keys);
+    }
+}
+
+AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
+    const NinePlan& p = Rows.plan;
+    const int32_t middle = p.width - p.wl - p.wr, right = p.width - p.wr;
+    KeyPixels keys = p.corner.keys;
+    for (const NineBand& band : Rows.bands)
+        for (BandCursor row(p, band); row.More(); row.Next()) {
+            uint8_t* d = row.Dst();
+            const uint8_t* s = row.Frame();
+            if (band.corners) {
+                keys.parentRow = row.Parent();
+                keys.parentX = p.corner.keys.parentX;
+                NineCornerAvx512(d, s, p.opacity, p.wl, p.corner, keys);
+                if (p.midW > 0)
+                    LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+                keys.parentX += right;
+                NineCornerAvx512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr, p.corner, keys);
+                continue;
+            }
+            Part512(d, s, p.opacity, p.wl);
+            if (p.centre && p.midW > 0)
+                LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+            Part512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr);
+        }
+}
+
 #else
 
 bool HaveAvx512Bw() {
     return false;
+}
+
+void PaintNineRowsAvx512(const NineRows& Rows) {
+    PaintNineRowsScalar(Rows);
 }
 
 void MaskMixAvx512(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int Pixels, bool KeepKeyPixels) {
@@ -170,6 +438,13 @@ void MaskMixWide(uint8_t* Dst, const uint8_t* Src, const uint8_t* Opacity, int P
         MaskMixAvx512(Dst, Src, Opacity, Pixels, KeepKeyPixels);
     else
         kernels::MaskMix(Dst, Src, Opacity, Pixels, KeepKeyPixels);
+}
+
+void PaintNineRows(const NineRows& Rows) {
+    if (HaveAvx512Bw())
+        PaintNineRowsAvx512(Rows);
+    else
+        PaintNineRowsScalar(Rows);
 }
 
 } // namespace skin::maskrows
