@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "skin/render/acSurface32_Kernels.h"
 
@@ -293,7 +294,9 @@ AC_AVX512BW AC_INLINE void PutPixels(uint8_t* Out, const uint8_t* In, int32_t N)
 // The first N (below 16) of sixteen pixels in a register, by whole stores where N allows (a round trip
 // through memory would stall on the narrower reloads).
 AC_AVX512BW AC_INLINE void PutLanes(uint8_t* Out, __m512i V, int32_t N) {
-    if (N >= 8) {
+    if (N == 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), _mm512_maskz_extracti64x4_epi64(0xF, V, 0));
+    } else if (N >= 8) {
         const __m512i tail = _mm512_maskz_permutexvar_epi32(
             0xFFFF,
             _mm512_add_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0),
@@ -339,13 +342,48 @@ AC_AVX512BW AC_INLINE void Part512(uint8_t* Out, const uint8_t* In, ptrdiff_t Op
     PutLanes(Out + 4 * i, _mm512_mask_blend_epi32(keep, Mix512(d, s, o), d), N - i);
 }
 
+// Sixteen pixels of the piece of W pixels (at least 16) at In from its column At (below W), wrapping to
+// its first column.
+AC_AVX512BW AC_INLINE __m512i Wrapped(const uint8_t* In, int32_t W, int32_t At) {
+    const int32_t left = W - At;
+    if (left >= 16)
+        return _mm512_loadu_si512(In + 4 * At);
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i from =
+        _mm512_mask_add_epi32(lanes, __mmask16(~Lanes(left)), lanes, _mm512_set1_epi32(16 - left));
+    return _mm512_permutex2var_epi32(_mm512_maskz_loadu_epi32(Lanes(left), In + 4 * At), from,
+                                     _mm512_loadu_si512(In));
+}
+
+// Count pixels repeating the piece of W pixels (at least 16) at In. The first steps read the piece; once a
+// whole period of the steps and the piece lies in Out, the rest copies it from there: steps that read the
+// same few source addresses over and over run at half speed, and reads of what a step of the same place
+// and size just stored are cheap.
+AC_AVX512BW AC_INLINE void CopyLaid(uint8_t* Out, const uint8_t* In, int32_t W, int32_t Count) {
+    const int32_t period = std::lcm(W, 16), from = period <= 256 ? std::min(period, Count) : Count;
+    int32_t x = 0, at = 0;
+    for (; x + 16 <= from; x += 16) {
+        _mm512_storeu_si512(Out + 4 * x, Wrapped(In, W, at));
+        at += 16;
+        if (at >= W)
+            at -= W;
+    }
+    for (; x + 16 <= Count; x += 16)
+        _mm512_storeu_si512(Out + 4 * x, _mm512_loadu_si512(Out + 4 * (x - period)));
+    if (x < Count)
+        PutLanes(Out + 4 * x, x >= period ? _mm512_loadu_si512(Out + 4 * (x - period)) : Wrapped(In, W, at),
+                 Count - x);
+}
+
+// Count pixels repeating the piece of W pixels at In, copied or mixed (key pixels kept): one step of
+// sixteen pixels after another whatever the piece's width, the steps reading across the piece's end.
 AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
                                      int32_t Count) {
     if (Count <= 0)
         return;
     // A narrow piece is first repeated into a run of at least sixteen pixels (its opacity pixels 32 on).
     alignas(64) uint8_t run[64 * 4];
-    if (W < 16 && Count > W) {
+    if (W < 16) {
         const int32_t n = W * ((15 + W) / W);
         for (int32_t x = 0; x < n; ++x) {
             std::memcpy(run + 4 * x, In + 4 * (x % W), 4);
@@ -356,8 +394,35 @@ AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t 
         Opacity = Opacity != 0 ? 128 : 0;
         W = n;
     }
-    for (int32_t x = 0; x < Count; x += W)
-        Part512(Out + 4 * x, In, Opacity, std::min(W, Count - x));
+    if (Opacity == 0) {
+        CopyLaid(Out, In, W, Count);
+        return;
+    }
+    const __m512i key = _mm512_set1_epi32(int32_t(KeyPixel));
+    int32_t x = 0, at = 0;
+    for (; x + 16 <= Count; x += 16) {
+        const __m512i s = Wrapped(In, W, at);
+        if (Opacity == 0) {
+            _mm512_storeu_si512(Out + 4 * x, s);
+        } else {
+            const __m512i d = _mm512_loadu_si512(Out + 4 * x), o = Wrapped(In + Opacity, W, at);
+            _mm512_storeu_si512(Out + 4 * x,
+                                _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(s, key), Mix512(d, s, o), d));
+        }
+        at += 16;
+        if (at >= W)
+            at -= W;
+    }
+    if (x == Count)
+        return;
+    const int32_t n = Count - x;
+    const __m512i s = Wrapped(In, W, at);
+    if (Opacity == 0) {
+        PutLanes(Out + 4 * x, s, n);
+        return;
+    }
+    const __m512i d = _mm512_maskz_loadu_epi32(Lanes(n), Out + 4 * x), o = Wrapped(In + Opacity, W, at);
+    PutLanes(Out + 4 * x, _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(s, key), Mix512(d, s, o), d), n);
 }
 
 AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, ptrdiff_t Opacity,

@@ -274,12 +274,12 @@ TEST(MaskFastPaths, NinePartRowsGiveThePiecePaintersPixelsOnRandomBorders) {
             wrong += std::memcmp(a->ScanLine(y), b->ScanLine(y), size_t(a->Width()) * 4) != 0;
         return wrong;
     };
-    std::unique_ptr<vcl::TBitmap> parent(skin::CreateBitmap32(70, 50));
+    std::unique_ptr<vcl::TBitmap> parent(skin::CreateBitmap32(310, 50));
     fill(parent.get());
     int planned = 0;
     for (int round = 0; round < 160; ++round) {
-        const int maskType = round % 2, fw = in(3, 41), fh = in(3, 23), frames = in(1, 3);
-        const int left = round % 16, w = in(2, 60 - left), top = in(0, 3), h = in(2, 30 - top);
+        const int maskType = round % 2, fw = in(3, 70), fh = in(3, 23), frames = in(1, 3);
+        const int left = round % 16, w = in(2, 290 - left), top = in(0, 3), h = in(2, 30 - top);
         const int cornerMode = in(0, 1);
         const bool ready = in(0, 1) == 1;
         SCOPED_TRACE(testing::Message() << "round " << round << " MaskType " << maskType << " frame " << fw
@@ -303,12 +303,13 @@ TEST(MaskFastPaths, NinePartRowsGiveThePiecePaintersPixelsOnRandomBorders) {
         const TRect rect(left, top, left + w, top + h);
         const int state = in(0, frames);
 
-        std::unique_ptr<vcl::TBitmap> pieces(skin::CreateBitmap32(64, 32));
+        std::unique_ptr<vcl::TBitmap> pieces(skin::CreateBitmap32(300, 32));
         fill(pieces.get());
-        std::unique_ptr<vcl::TBitmap> plain(skin::CreateBitmap32(64, 32)), wide(skin::CreateBitmap32(64, 32));
+        std::unique_ptr<vcl::TBitmap> plain(skin::CreateBitmap32(300, 32)),
+            wide(skin::CreateBitmap32(300, 32));
         for (int y = 0; y < 32; ++y) {
-            std::memcpy(plain->ScanLine(y), pieces->ScanLine(y), 64 * 4);
-            std::memcpy(wide->ScanLine(y), pieces->ScanLine(y), 64 * 4);
+            std::memcpy(plain->ScanLine(y), pieces->ScanLine(y), 300 * 4);
+            std::memcpy(wide->ScanLine(y), pieces->ScanLine(y), 300 * 4);
         }
         skin::PaintSkinMaskPieces(pieces.get(), rect, bg, mask, state, cornerMode);
         rows::NineRows plan;
