@@ -355,74 +355,114 @@ AC_AVX512BW AC_INLINE __m512i Wrapped(const uint8_t* In, int32_t W, int32_t At) 
                                      _mm512_loadu_si512(In));
 }
 
-// Count pixels repeating the piece of W pixels (at least 16) at In. The first steps read the piece; once a
-// whole period of the steps and the piece lies in Out, the rest copies it from there: steps that read the
-// same few source addresses over and over run at half speed, and reads of what a step of the same place
-// and size just stored are cheap.
-AC_AVX512BW AC_INLINE void CopyLaid(uint8_t* Out, const uint8_t* In, int32_t W, int32_t Count) {
-    const int32_t period = std::lcm(W, 16), from = period <= 256 ? std::min(period, Count) : Count;
-    int32_t x = 0, at = 0;
-    for (; x + 16 <= from; x += 16) {
-        _mm512_storeu_si512(Out + 4 * x, Wrapped(In, W, at));
+// How a middle piece of Width pixels repeats, worked out once for all rows (divisions cost more than a
+// row's copy): a narrow piece is first repeated into a run of RunWidth pixels (at least 16), and the steps
+// of sixteen pixels repeat every Period pixels.
+struct Tiling {
+    int32_t width, runWidth, period;
+};
+
+Tiling TilingOf(int32_t Width) {
+    const int32_t run = Width < 16 ? Width * ((15 + Width) / Width) : Width;
+    const int32_t period = std::lcm(run, 16);
+    return Tiling{Width, run, period};
+}
+
+// One step of sixteen pixels at Out: S copied, or mixed through O over Out's pixels, key pixels kept.
+AC_AVX512BW AC_INLINE void PutStep(uint8_t* Out, __m512i S, __m512i O, bool Mix) {
+    if (!Mix) {
+        _mm512_storeu_si512(Out, S);
+        return;
+    }
+    const __m512i d = _mm512_loadu_si512(Out);
+    const __mmask16 keep = _mm512_cmpeq_epi32_mask(S, _mm512_set1_epi32(int32_t(KeyPixel)));
+    _mm512_storeu_si512(Out, _mm512_mask_blend_epi32(keep, Mix512(d, S, O), d));
+}
+
+// The same for the first N (below 16) pixels of the step.
+AC_AVX512BW AC_INLINE void PutPartStep(uint8_t* Out, __m512i S, __m512i O, bool Mix, int32_t N) {
+    if (!Mix) {
+        PutLanes(Out, S, N);
+        return;
+    }
+    const __m512i d = _mm512_maskz_loadu_epi32(Lanes(N), Out);
+    const __mmask16 keep = _mm512_cmpeq_epi32_mask(S, _mm512_set1_epi32(int32_t(KeyPixel)));
+    PutLanes(Out, _mm512_mask_blend_epi32(keep, Mix512(d, S, O), d), N);
+}
+
+// Count pixels repeating the piece of W pixels (at least 16) at In whose steps of sixteen repeat every K
+// steps: the K steps (and their opacity) are read once into registers. Steps that read the same few
+// addresses over and over, or what a step just stored, run at a fraction of the speed.
+template <int K>
+AC_AVX512BW AC_INLINE void RepeatSteps(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
+                                       int32_t Count) {
+    const bool mix = Opacity != 0;
+    __m512i s[K], o[K];
+    for (int32_t k = 0, at = 0; k < K; ++k) {
+        s[k] = Wrapped(In, W, at);
+        o[k] = mix ? Wrapped(In + Opacity, W, at) : s[k];
         at += 16;
         if (at >= W)
             at -= W;
     }
-    for (; x + 16 <= Count; x += 16)
-        _mm512_storeu_si512(Out + 4 * x, _mm512_loadu_si512(Out + 4 * (x - period)));
+    int32_t x = 0;
+    for (; x + 16 * K <= Count; x += 16 * K)
+        for (int32_t k = 0; k < K; ++k)
+            PutStep(Out + 4 * (x + 16 * k), s[k], o[k], mix);
+    int32_t k = 0;
+    for (; x + 16 <= Count; x += 16, ++k)
+        PutStep(Out + 4 * x, s[k], o[k], mix);
     if (x < Count)
-        PutLanes(Out + 4 * x, x >= period ? _mm512_loadu_si512(Out + 4 * (x - period)) : Wrapped(In, W, at),
-                 Count - x);
+        PutPartStep(Out + 4 * x, s[k], o[k], mix, Count - x);
 }
 
 // Count pixels repeating the piece of W pixels at In, copied or mixed (key pixels kept): one step of
 // sixteen pixels after another whatever the piece's width, the steps reading across the piece's end.
-AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
+AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, const Tiling& T,
                                      int32_t Count) {
+    int32_t W = T.width;
     if (Count <= 0)
         return;
     // A narrow piece is first repeated into a run of at least sixteen pixels (its opacity pixels 32 on).
     alignas(64) uint8_t run[64 * 4];
     if (W < 16) {
-        const int32_t n = W * ((15 + W) / W);
-        for (int32_t x = 0; x < n; ++x) {
-            std::memcpy(run + 4 * x, In + 4 * (x % W), 4);
+        const int32_t n = T.runWidth;
+        for (int32_t x = 0, k = 0; x < n; ++x, k = k + 1 == W ? 0 : k + 1) {
+            std::memcpy(run + 4 * x, In + 4 * k, 4);
             if (Opacity != 0)
-                std::memcpy(run + 128 + 4 * x, In + Opacity + 4 * (x % W), 4);
+                std::memcpy(run + 128 + 4 * x, In + Opacity + 4 * k, 4);
         }
         In = run;
         Opacity = Opacity != 0 ? 128 : 0;
         W = n;
     }
-    if (Opacity == 0) {
-        CopyLaid(Out, In, W, Count);
+    switch (T.period / 16) {
+    case 1:
+        RepeatSteps<1>(Out, In, Opacity, W, Count);
         return;
+    case 2:
+        RepeatSteps<2>(Out, In, Opacity, W, Count);
+        return;
+    case 3:
+        RepeatSteps<3>(Out, In, Opacity, W, Count);
+        return;
+    case 4:
+        RepeatSteps<4>(Out, In, Opacity, W, Count);
+        return;
+    default:
+        break;
     }
-    const __m512i key = _mm512_set1_epi32(int32_t(KeyPixel));
+    const bool mix = Opacity != 0;
     int32_t x = 0, at = 0;
     for (; x + 16 <= Count; x += 16) {
-        const __m512i s = Wrapped(In, W, at);
-        if (Opacity == 0) {
-            _mm512_storeu_si512(Out + 4 * x, s);
-        } else {
-            const __m512i d = _mm512_loadu_si512(Out + 4 * x), o = Wrapped(In + Opacity, W, at);
-            _mm512_storeu_si512(Out + 4 * x,
-                                _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(s, key), Mix512(d, s, o), d));
-        }
+        PutStep(Out + 4 * x, Wrapped(In, W, at), mix ? Wrapped(In + Opacity, W, at) : __m512i(), mix);
         at += 16;
         if (at >= W)
             at -= W;
     }
-    if (x == Count)
-        return;
-    const int32_t n = Count - x;
-    const __m512i s = Wrapped(In, W, at);
-    if (Opacity == 0) {
-        PutLanes(Out + 4 * x, s, n);
-        return;
-    }
-    const __m512i d = _mm512_maskz_loadu_epi32(Lanes(n), Out + 4 * x), o = Wrapped(In + Opacity, W, at);
-    PutLanes(Out + 4 * x, _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(s, key), Mix512(d, s, o), d), n);
+    if (x < Count)
+        PutPartStep(Out + 4 * x, Wrapped(In, W, at), mix ? Wrapped(In + Opacity, W, at) : __m512i(), mix,
+                    Count - x);
 }
 
 AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, ptrdiff_t Opacity,
@@ -460,6 +500,7 @@ AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, pt
 AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
     const NinePlan& p = Rows.plan;
     const int32_t middle = p.width - p.wl - p.wr, right = p.width - p.wr;
+    const Tiling tiling = TilingOf(std::max(p.midW, 1));
     KeyPixels keys = p.corner.keys;
     for (const NineBand& band : Rows.bands)
         for (BandCursor row(p, band); row.More(); row.Next()) {
@@ -470,14 +511,14 @@ AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
                 keys.parentX = p.corner.keys.parentX;
                 NineCornerAvx512(d, s, p.opacity, p.wl, p.corner, keys);
                 if (p.midW > 0)
-                    LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+                    LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, tiling, middle);
                 keys.parentX += right;
                 NineCornerAvx512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr, p.corner, keys);
                 continue;
             }
             Part512(d, s, p.opacity, p.wl);
             if (p.centre && p.midW > 0)
-                LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, p.midW, middle);
+                LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, tiling, middle);
             Part512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr);
         }
 }
