@@ -278,7 +278,11 @@ TEST(MaskFastPaths, NinePartRowsGiveThePiecePaintersPixelsOnRandomBorders) {
     fill(parent.get());
     int planned = 0;
     for (int round = 0; round < 160; ++round) {
-        const int maskType = round % 2, fw = in(3, 70), fh = in(3, 23), frames = in(1, 3);
+        // Every third frame has a middle whose vector steps repeat within a few steps.
+        const int middles[] = {1, 4, 8, 16, 24, 32, 48, 64};
+        const int wl = in(0, 12), wr = in(0, 12);
+        const int fw = wl + wr + (round % 3 == 0 ? middles[round / 3 % 8] : in(1, 50));
+        const int maskType = round % 2, fh = in(3, 23), frames = in(1, 3);
         const int left = round % 16, w = in(2, 290 - left), top = in(0, 3), h = in(2, 30 - top);
         const int cornerMode = in(0, 1);
         const bool ready = in(0, 1) == 1;
@@ -294,8 +298,8 @@ TEST(MaskFastPaths, NinePartRowsGiveThePiecePaintersPixelsOnRandomBorders) {
         mask.ImageCount = int16_t(frames);
         mask.MaskType = int16_t(maskType);
         mask.DrawMode = int16_t(in(0, 1) * 4);
-        mask.WL = int16_t(in(0, fw / 2));
-        mask.WR = int16_t(in(0, fw - mask.WL));
+        mask.WL = int16_t(wl);
+        mask.WR = int16_t(wr);
         mask.WT = int16_t(in(0, fh / 2));
         mask.WB = int16_t(in(0, fh - mask.WT));
         mask.Manager = &manager;
