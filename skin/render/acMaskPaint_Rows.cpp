@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "skin/render/acSurface32_Kernels.h"
 
@@ -363,9 +362,12 @@ struct Tiling {
 };
 
 Tiling TilingOf(int32_t Width) {
-    const int32_t run = Width < 16 ? Width * ((15 + Width) / Width) : Width;
-    const int32_t period = std::lcm(run, 16);
-    return Tiling{Width, run, period};
+    int32_t run = Width;
+    while (run < 16)
+        run += Width;
+    // lcm(run, 16): 16 / gcd(run, 16) runs, the gcd being the lowest set bit of run up to 16.
+    const int32_t gcd = std::min(16, run & -run);
+    return Tiling{Width, run, run * (16 / gcd)};
 }
 
 // One step of sixteen pixels at Out: S copied, or mixed through O over Out's pixels, key pixels kept.
@@ -390,17 +392,46 @@ AC_AVX512BW AC_INLINE void PutPartStep(uint8_t* Out, __m512i S, __m512i O, bool 
     PutLanes(Out, _mm512_mask_blend_epi32(keep, Mix512(d, S, O), d), N);
 }
 
+// A step of piece pixels S and their opacity O made ready to mix into many rows, in the 16-bit halves
+// unpacking gives: the destination's weight M (the opacity byte; 256 where the destination stays, its alpha
+// bytes and the key pixels) and the piece's part S x (256 - M). A step then costs d x M + C, shr 8, the
+// same as ((d - s) x m + s x 256) shr 8.
+struct MixReady {
+    __m512i mlo, mhi, clo, chi;
+};
+
+AC_AVX512BW AC_INLINE MixReady ReadyMix(__m512i S, __m512i O) {
+    const __m512i zero = _mm512_setzero_si512(), whole = _mm512_set1_epi16(256);
+    const __m512i keys = _mm512_maskz_mov_epi32(
+        _mm512_cmpeq_epi32_mask(S, _mm512_set1_epi32(int32_t(KeyPixel))), _mm512_set1_epi32(-1));
+    const __mmask32 alpha = 0x88888888u;
+    const __mmask32 staysLo = alpha | _mm512_movepi16_mask(_mm512_unpacklo_epi8(keys, keys)),
+                    staysHi = alpha | _mm512_movepi16_mask(_mm512_unpackhi_epi8(keys, keys));
+    MixReady r;
+    r.mlo = _mm512_mask_mov_epi16(_mm512_unpacklo_epi8(O, zero), staysLo, whole);
+    r.mhi = _mm512_mask_mov_epi16(_mm512_unpackhi_epi8(O, zero), staysHi, whole);
+    r.clo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(S, zero), _mm512_sub_epi16(whole, r.mlo));
+    r.chi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(S, zero), _mm512_sub_epi16(whole, r.mhi));
+    return r;
+}
+
+AC_AVX512BW AC_INLINE __m512i MixReadyStep(__m512i D, const MixReady& R) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i lo = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(D, zero), R.mlo), R.clo), 8);
+    const __m512i hi = _mm512_srli_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(D, zero), R.mhi), R.chi), 8);
+    return _mm512_packus_epi16(lo, hi);
+}
+
 // Count pixels repeating the piece of W pixels (at least 16) at In whose steps of sixteen repeat every K
-// steps: the K steps (and their opacity) are read once into registers. Steps that read the same few
-// addresses over and over, or what a step just stored, run at a fraction of the speed.
+// steps: the K steps are read once into registers (made ready to mix, with an opacity row). Steps that read
+// the same few addresses over and over, or what a step just stored, run at a fraction of the speed.
 template <int K>
-AC_AVX512BW AC_INLINE void RepeatSteps(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
-                                       int32_t Count) {
-    const bool mix = Opacity != 0;
-    __m512i s[K], o[K];
+AC_AVX512BW AC_INLINE void RepeatCopy(uint8_t* Out, const uint8_t* In, int32_t W, int32_t Count) {
+    __m512i s[K];
     for (int32_t k = 0, at = 0; k < K; ++k) {
         s[k] = Wrapped(In, W, at);
-        o[k] = mix ? Wrapped(In + Opacity, W, at) : s[k];
         at += 16;
         if (at >= W)
             at -= W;
@@ -408,12 +439,53 @@ AC_AVX512BW AC_INLINE void RepeatSteps(uint8_t* Out, const uint8_t* In, ptrdiff_
     int32_t x = 0;
     for (; x + 16 * K <= Count; x += 16 * K)
         for (int32_t k = 0; k < K; ++k)
-            PutStep(Out + 4 * (x + 16 * k), s[k], o[k], mix);
-    int32_t k = 0;
-    for (; x + 16 <= Count; x += 16, ++k)
-        PutStep(Out + 4 * x, s[k], o[k], mix);
-    if (x < Count)
-        PutPartStep(Out + 4 * x, s[k], o[k], mix, Count - x);
+            _mm512_storeu_si512(Out + 4 * (x + 16 * k), s[k]);
+            // Fewer than K steps are left; indexes known while compiling keep the steps in registers.
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < K && x < Count; ++k, x += 16) {
+        if (x + 16 <= Count)
+            _mm512_storeu_si512(Out + 4 * x, s[k]);
+        else
+            PutLanes(Out + 4 * x, s[k], Count - x);
+    }
+}
+
+template <int K>
+AC_AVX512BW AC_INLINE void RepeatMix(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
+                                     int32_t Count) {
+    MixReady r[K];
+    for (int32_t k = 0, at = 0; k < K; ++k) {
+        r[k] = ReadyMix(Wrapped(In, W, at), Wrapped(In + Opacity, W, at));
+        at += 16;
+        if (at >= W)
+            at -= W;
+    }
+    int32_t x = 0;
+    for (; x + 16 * K <= Count; x += 16 * K)
+        for (int32_t k = 0; k < K; ++k) {
+            uint8_t* out = Out + 4 * (x + 16 * k);
+            _mm512_storeu_si512(out, MixReadyStep(_mm512_loadu_si512(out), r[k]));
+        }
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < K && x < Count; ++k, x += 16) {
+        uint8_t* out = Out + 4 * x;
+        if (x + 16 <= Count) {
+            _mm512_storeu_si512(out, MixReadyStep(_mm512_loadu_si512(out), r[k]));
+        } else {
+            const int32_t n = Count - x;
+            PutLanes(out, MixReadyStep(_mm512_maskz_loadu_epi32(Lanes(n), out), r[k]), n);
+        }
+    }
+}
+
+// K steps, copied or mixed.
+template <int K>
+AC_AVX512BW AC_INLINE void RepeatSteps(uint8_t* Out, const uint8_t* In, ptrdiff_t Opacity, int32_t W,
+                                       int32_t Count) {
+    if (Opacity == 0)
+        RepeatCopy<K>(Out, In, W, Count);
+    else
+        RepeatMix<K>(Out, In, Opacity, W, Count);
 }
 
 // Count pixels repeating the piece of W pixels at In, copied or mixed (key pixels kept): one step of
