@@ -260,7 +260,10 @@ AC_AVX512BW inline __m512i Mix512(__m512i d, __m512i s, __m512i m) {
 
 // N pixels (below 16) copied by two whole stores each, the second overlapping the first.
 AC_AVX512BW AC_INLINE void PutShort(uint8_t* Out, const uint8_t* In, int32_t N) {
-    if (N >= 8) {
+    if (N == 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In)));
+    } else if (N >= 8) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In)),
                       b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + 4 * (N - 8)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out), a);
@@ -537,6 +540,37 @@ AC_AVX512BW AC_INLINE void LayAvx512(uint8_t* Out, const uint8_t* In, ptrdiff_t 
                     Count - x);
 }
 
+// Whether the key pixels of lanes First .. First + N of a row take their value in the vector: always but
+// for a parent's pixels, which only where the parent has every one of them.
+inline bool KeysInLanes(const KeyPixels& Keys, int32_t First, int32_t N) {
+    if (Keys.kind != KeyPixels::Parent && Keys.kind != KeyPixels::ParentOpaque)
+        return true;
+    const int64_t from = Keys.parentX + First;
+    return Keys.parentRow && from >= 0 && from + N <= Keys.parentWidth;
+}
+
+// What the key pixels among N lanes from First become, the destination's D where they stay (or where the
+// pixels go one by one after the store, see KeysInLanes).
+AC_AVX512BW AC_INLINE __m512i KeyLanes(__m512i D, __mmask16 Keys, int32_t First, int32_t N,
+                                       const KeyPixels& K) {
+    if (Keys == 0 || K.kind == KeyPixels::Leave || !KeysInLanes(K, First, N))
+        return D;
+    const __m512i fill = _mm512_set1_epi32(int32_t(K.fill));
+    switch (K.kind) {
+    case KeyPixels::Fill:
+        return fill;
+    case KeyPixels::FillRgb:
+        return _mm512_ternarylogic_epi32(D, fill, _mm512_set1_epi32(int32_t(0xFF000000u)), 0xE4);
+    case KeyPixels::Parent:
+    case KeyPixels::ParentOpaque: {
+        const __m512i p = _mm512_maskz_loadu_epi32(Keys, K.parentRow + 4 * (K.parentX + First));
+        return K.kind == KeyPixels::Parent ? p : _mm512_or_si512(p, _mm512_set1_epi32(int32_t(0xFF000000u)));
+    }
+    default:
+        return D;
+    }
+}
+
 AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, ptrdiff_t Opacity,
                                             int32_t Pixels, const CornerRule& Rule, const KeyPixels& Keys) {
     const __m512i setBits = _mm512_set1_epi32(int32_t(Rule.setBits));
@@ -557,12 +591,12 @@ AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, pt
             const __m512i o = _mm512_maskz_loadu_epi32(m, Src + Opacity + 4 * i);
             out = _mm512_or_si512(Mix512(d, s, o), setBits);
         }
-        out = _mm512_mask_blend_epi32(keys, out, d);
+        out = _mm512_mask_blend_epi32(keys, out, KeyLanes(d, keys, i, n, Keys));
         if (n == 16)
             _mm512_storeu_si512(Dst + 4 * i, out);
         else
             PutLanes(Dst + 4 * i, out, n);
-        if (Keys.kind == KeyPixels::Leave)
+        if (Keys.kind == KeyPixels::Leave || keys == 0 || KeysInLanes(Keys, i, n))
             continue;
         for (uint32_t k = keys; k != 0; k &= k - 1)
             PutKey(Dst, i + __builtin_ctz(k), Keys);
