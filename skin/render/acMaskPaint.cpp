@@ -457,7 +457,6 @@ bool PlanNineRows(maskrows::NineRows& Rows, TBitmap* Bitmap, const TRect& Rect, 
         return false;
 
     maskrows::NinePlan& p = Rows.plan;
-    p = maskrows::NinePlan();
     p.dst = d.PixelAddress(Rect.left, Rect.top);
     p.dstStride = d.Stride;
     p.frame = s.PixelAddress(x0, Mask.R.top);
@@ -472,20 +471,20 @@ bool PlanNineRows(maskrows::NineRows& Rows, TBitmap* Bitmap, const TRect& Rect, 
     c.keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
     c.keys.parentX = int64_t(Rect.left) + BgInfo.X;
     c.keys.parentWidth = parent.Width;
+    c.keys.parentRow = nullptr;
     c.setBits = fromParent ? 0xFF000000u : 0u;
     if (Mask.MaskType == 0) {
         c.keys.kind = fromParent ? (image == BgInfo.Bitmap ? Keys::Leave : Keys::ParentOpaque)
                                  : (ready ? Keys::Leave : Keys::Fill);
+        c.mixKeys = false;
     } else {
         c.keys.kind = CornerMode != 0 ? (ready ? Keys::ParentOpaque : Keys::Fill) : Keys::Leave;
         c.mixKeys = ready && CornerMode == 0;
     }
-    if (parent.Width > 0) {
-        p.parent = parent.Start;
-        p.parentStride = parent.Stride;
-        p.parentTop = int64_t(Rect.top) + BgInfo.Y;
-        p.parentHeight = parent.Height;
-    }
+    p.parent = parent.Width > 0 ? parent.Start : nullptr;
+    p.parentStride = parent.Stride;
+    p.parentTop = int64_t(Rect.top) + BgInfo.Y;
+    p.parentHeight = parent.Height;
     const int32_t midH = fh - wt - wb;
     Rows.bands[0] = maskrows::NineBand{0, wt, 0, std::max(wt, 1), true};
     Rows.bands[1] =

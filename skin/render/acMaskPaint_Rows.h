@@ -59,8 +59,8 @@ bool HaveAvx512Bw();
 // follow Keys (its parentRow is set row by row, its parentX is the column behind the rectangle's left edge).
 struct CornerRule {
     KeyPixels keys;
-    uint32_t setBits = 0;
-    bool mixKeys = false;
+    uint32_t setBits;
+    bool mixKeys;
 };
 
 // A nine-part border laid out a row at a time. Every row of the rectangle is a left part (WL pixels), a
@@ -68,29 +68,32 @@ struct CornerRule {
 // and a right part (WR pixels), all read from one row of the frame. In the bands of the top and bottom
 // borders the ends are corners; in the band between they are edges, copied (or mixed, with an opacity row,
 // key pixels kept) like the middle, which there is the centre. A middle of width 0 is left alone.
+//
+// PlanNineRows sets every field; the plan is left without initial values because clearing it costs more
+// than painting a small border's corners.
 struct NinePlan {
-    uint8_t* dst = nullptr; // the rectangle's top-left pixel
-    ptrdiff_t dstStride = 0;
-    const uint8_t* frame = nullptr; // the frame's top-left pixel
-    ptrdiff_t frameStride = 0;
-    ptrdiff_t opacity = 0; // bytes from an image pixel to its opacity pixel; 0: no opacity row
-    int32_t width = 0;     // of the rectangle
-    int32_t wl = 0, wr = 0, midW = 0;
-    bool centre = false; // the band between the borders paints its middle
+    uint8_t* dst; // the rectangle's top-left pixel
+    ptrdiff_t dstStride;
+    const uint8_t* frame; // the frame's top-left pixel
+    ptrdiff_t frameStride;
+    ptrdiff_t opacity; // bytes from an image pixel to its opacity pixel; 0: no opacity row
+    int32_t width;     // of the rectangle
+    int32_t wl, wr, midW;
+    bool centre; // the band between the borders paints its middle
     CornerRule corner;
     // The parent's rows for the corners' key pixels: row 0, the stride, the row behind the rectangle's top
     // and the parent's height; nullptr where corners do not read the parent.
-    const uint8_t* parent = nullptr;
-    ptrdiff_t parentStride = 0;
-    int64_t parentTop = 0;
-    int32_t parentHeight = 0;
+    const uint8_t* parent;
+    ptrdiff_t parentStride;
+    int64_t parentTop;
+    int32_t parentHeight;
 };
 
 // Rows Rows of the rectangle from row Top, painted from the frame rows FrameTop, FrameTop + 1 ... repeating
 // every Period rows.
 struct NineBand {
-    int32_t top = 0, rows = 0, frameTop = 0, period = 1;
-    bool corners = false;
+    int32_t top, rows, frameTop, period;
+    bool corners;
 };
 
 // A whole border: its plan and its three bands (top border, between, bottom border).
