@@ -395,36 +395,36 @@ AC_AVX512BW AC_INLINE void PutPartStep(uint8_t* Out, __m512i S, __m512i O, bool 
     PutLanes(Out, _mm512_mask_blend_epi32(keep, Mix512(d, S, O), d), N);
 }
 
-// A step of piece pixels S and their opacity O made ready to mix into many rows, in the 16-bit halves
-// unpacking gives: the destination's weight M (the opacity byte; 256 where the destination stays, its alpha
-// bytes and the key pixels) and the piece's part S x (256 - M). A step then costs d x M + C, shr 8, the
-// same as ((d - s) x m + s x 256) shr 8.
+// A step of piece pixels S and their opacity O made ready to mix into many rows, as 16-bit lanes of the
+// even bytes (blue, red) and the odd ones (green, alpha): the destination's weight M (the opacity byte;
+// 256 where the destination stays, its alpha bytes and the key pixels) and the piece's part
+// S x (256 - M). A step then costs d x M + C, shr 8, the same as ((d - s) x m + s x 256) shr 8, with no
+// unpacking.
 struct MixReady {
-    __m512i mlo, mhi, clo, chi;
+    __m512i me, mo, ce, co;
 };
 
 AC_AVX512BW AC_INLINE MixReady ReadyMix(__m512i S, __m512i O) {
-    const __m512i zero = _mm512_setzero_si512(), whole = _mm512_set1_epi16(256);
-    const __m512i keys = _mm512_maskz_mov_epi32(
-        _mm512_cmpeq_epi32_mask(S, _mm512_set1_epi32(int32_t(KeyPixel))), _mm512_set1_epi32(-1));
-    const __mmask32 alpha = 0x88888888u;
-    const __mmask32 staysLo = alpha | _mm512_movepi16_mask(_mm512_unpacklo_epi8(keys, keys)),
-                    staysHi = alpha | _mm512_movepi16_mask(_mm512_unpackhi_epi8(keys, keys));
+    const __m512i low = _mm512_set1_epi16(0x00FF), whole = _mm512_set1_epi16(256);
+    const __mmask16 keys = _mm512_cmpeq_epi32_mask(S, _mm512_set1_epi32(int32_t(KeyPixel)));
+    const __mmask32 keyLanes = _mm512_movepi16_mask(_mm512_maskz_mov_epi32(keys, _mm512_set1_epi32(-1)));
+    const __mmask32 alphaLanes = 0xAAAAAAAAu;
     MixReady r;
-    r.mlo = _mm512_mask_mov_epi16(_mm512_unpacklo_epi8(O, zero), staysLo, whole);
-    r.mhi = _mm512_mask_mov_epi16(_mm512_unpackhi_epi8(O, zero), staysHi, whole);
-    r.clo = _mm512_mullo_epi16(_mm512_unpacklo_epi8(S, zero), _mm512_sub_epi16(whole, r.mlo));
-    r.chi = _mm512_mullo_epi16(_mm512_unpackhi_epi8(S, zero), _mm512_sub_epi16(whole, r.mhi));
+    r.me = _mm512_mask_mov_epi16(_mm512_and_si512(O, low), keyLanes, whole);
+    r.mo = _mm512_mask_mov_epi16(_mm512_srli_epi16(O, 8), keyLanes | alphaLanes, whole);
+    r.ce = _mm512_mullo_epi16(_mm512_and_si512(S, low), _mm512_sub_epi16(whole, r.me));
+    r.co = _mm512_mullo_epi16(_mm512_srli_epi16(S, 8), _mm512_sub_epi16(whole, r.mo));
     return r;
 }
 
 AC_AVX512BW AC_INLINE __m512i MixReadyStep(__m512i D, const MixReady& R) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i lo = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(D, zero), R.mlo), R.clo), 8);
-    const __m512i hi = _mm512_srli_epi16(
-        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(D, zero), R.mhi), R.chi), 8);
-    return _mm512_packus_epi16(lo, hi);
+    const __m512i even =
+        _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(D, _mm512_set1_epi16(0x00FF)), R.me), R.ce);
+    const __m512i odd = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(D, 8), R.mo), R.co);
+    // The even results' high bytes moved down, with the odd results' high bytes in place: even | (odd &
+    // 0xFF00).
+    return _mm512_ternarylogic_epi32(_mm512_srli_epi16(even, 8), odd, _mm512_set1_epi16(int16_t(0xFF00)),
+                                     0xF8);
 }
 
 // Count pixels repeating the piece of W pixels (at least 16) at In whose steps of sixteen repeat every K
