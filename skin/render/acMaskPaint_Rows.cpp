@@ -248,14 +248,19 @@ AC_AVX512BW inline __mmask16 Lanes(int32_t N) {
     return N >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << N) - 1u);
 }
 
-// Sixteen pixels mixed through their opacity, alpha kept.
+// Sixteen pixels mixed through their opacity, alpha kept: ((d - s) x m + s x 256) shr 8 on the even bytes
+// (blue, red) and the odd ones (green, alpha) as 16-bit lanes, in place; an alpha lane weighs 256.
 AC_AVX512BW inline __m512i Mix512(__m512i d, __m512i s, __m512i m) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i lo = MixLanes512(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(s, zero),
-                                   _mm512_unpacklo_epi8(m, zero));
-    const __m512i hi = MixLanes512(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(s, zero),
-                                   _mm512_unpackhi_epi8(m, zero));
-    return _mm512_packus_epi16(lo, hi);
+    const __m512i low = _mm512_set1_epi16(0x00FF), high = _mm512_set1_epi16(int16_t(0xFF00));
+    const __m512i se = _mm512_and_si512(s, low);
+    const __m512i even = _mm512_add_epi16(
+        _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_and_si512(d, low), se), _mm512_and_si512(m, low)),
+        _mm512_slli_epi16(se, 8));
+    const __m512i mo = _mm512_mask_mov_epi16(_mm512_srli_epi16(m, 8), 0xAAAAAAAAu, _mm512_set1_epi16(256));
+    const __m512i odd = _mm512_add_epi16(
+        _mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(d, 8), _mm512_srli_epi16(s, 8)), mo),
+        _mm512_and_si512(s, high));
+    return _mm512_ternarylogic_epi32(_mm512_srli_epi16(even, 8), odd, high, 0xF8);
 }
 
 // N pixels (below 16) copied by two whole stores each, the second overlapping the first.
