@@ -603,17 +603,19 @@ AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, pt
             PutLanes(Dst + 4 * i, out, n);
         if (Keys.kind == KeyPixels::Leave || keys == 0 || KeysInLanes(Keys, i, n))
             continue;
+        const KeyPixels each = Keys; // the caller's copy stays out of memory
         for (uint32_t k = keys; k != 0; k &= k - 1)
-            PutKey(Dst, i + __builtin_ctz(k), Keys);
+            PutKey(Dst, i + __builtin_ctz(k), each);
     }
 }
 
 AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
-    const NinePlan& p = Rows.plan;
+    // Copies: the pixel stores could alias the caller's plan, which would then be read again after each.
+    const NinePlan p = Rows.plan;
     const int32_t middle = p.width - p.wl - p.wr, right = p.width - p.wr;
     const Tiling tiling = TilingOf(std::max(p.midW, 1));
     KeyPixels keys = p.corner.keys;
-    for (const NineBand& band : Rows.bands)
+    for (const NineBand band : Rows.bands) {
         for (BandCursor row(p, band); row.More(); row.Next()) {
             uint8_t* d = row.Dst();
             const uint8_t* s = row.Frame();
@@ -632,6 +634,7 @@ AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
                 LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, tiling, middle);
             Part512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr);
         }
+    }
 }
 
 #else
