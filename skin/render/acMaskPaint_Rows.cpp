@@ -582,21 +582,25 @@ AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, pt
     for (int32_t i = 0; i < Pixels; i += 16) {
         const int32_t n = std::min(16, Pixels - i);
         const __mmask16 m = Lanes(n);
-        const __m512i s = _mm512_maskz_loadu_epi32(m, Src + 4 * i),
-                      d = _mm512_maskz_loadu_epi32(m, Dst + 4 * i);
+        const __m512i s = _mm512_maskz_loadu_epi32(m, Src + 4 * i);
         __mmask16 keys;
         __m512i out;
         if (Opacity == 0) {
+            // Without an opacity row the destination is read only behind key pixels.
             keys = _mm512_mask_cmpeq_epi32_mask(m, _mm512_and_si512(s, _mm512_set1_epi32(0xFFFFFF)),
                                                 _mm512_set1_epi32(int32_t(KeyPixel & 0xFFFFFFu)));
             out = _mm512_or_si512(s, setBits);
+            if (keys != 0)
+                out = _mm512_mask_blend_epi32(
+                    keys, out, KeyLanes(_mm512_maskz_loadu_epi32(keys, Dst + 4 * i), keys, i, n, Keys));
         } else {
             keys = Rule.mixKeys ? __mmask16(0)
                                 : _mm512_mask_cmpeq_epi32_mask(m, s, _mm512_set1_epi32(int32_t(KeyPixel)));
-            const __m512i o = _mm512_maskz_loadu_epi32(m, Src + Opacity + 4 * i);
-            out = _mm512_or_si512(Mix512(d, s, o), setBits);
+            const __m512i d = _mm512_maskz_loadu_epi32(m, Dst + 4 * i),
+                          o = _mm512_maskz_loadu_epi32(m, Src + Opacity + 4 * i);
+            out = _mm512_mask_blend_epi32(keys, _mm512_or_si512(Mix512(d, s, o), setBits),
+                                          KeyLanes(d, keys, i, n, Keys));
         }
-        out = _mm512_mask_blend_epi32(keys, out, KeyLanes(d, keys, i, n, Keys));
         if (n == 16)
             _mm512_storeu_si512(Dst + 4 * i, out);
         else
