@@ -613,30 +613,92 @@ AC_AVX512BW AC_INLINE void NineCornerAvx512(uint8_t* Dst, const uint8_t* Src, pt
     }
 }
 
+// The two ends of a row, each at most 8 pixels, side by side in one register: the left one from lane 0,
+// the right one from lane 8. Short ends cost as much as long ones, so a pair costs as much as one.
+AC_AVX512BW AC_INLINE __m512i Ends(const uint8_t* Left, int32_t Wl, const uint8_t* Right, int32_t Wr) {
+    return _mm512_maskz_shuffle_i64x2(0xFF, _mm512_maskz_loadu_epi32(Lanes(Wl), Left),
+                                      _mm512_maskz_loadu_epi32(Lanes(Wr), Right), 0x44);
+}
+
+AC_AVX512BW AC_INLINE void PutEnds(uint8_t* Left, int32_t Wl, uint8_t* Right, int32_t Wr, __m512i V) {
+    PutLanes(Left, V, Wl);
+    PutLanes(Right, _mm512_maskz_shuffle_i64x2(0xFF, V, V, 0xEE), Wr);
+}
+
+// Both corners of a row at once (Dst and Src the row's first pixels, the right corner Right and SrcRight
+// pixels on); false, with nothing written, where key pixels are to take something: those go one corner at
+// a time.
+AC_AVX512BW AC_INLINE bool CornersTogether(uint8_t* Dst, const uint8_t* Src, int32_t Right, int32_t SrcRight,
+                                           ptrdiff_t Opacity, int32_t Wl, int32_t Wr,
+                                           const CornerRule& Rule) {
+    const __mmask16 m = __mmask16(Lanes(Wl) | Lanes(Wr) << 8);
+    const __m512i s = Ends(Src, Wl, Src + 4 * SrcRight, Wr),
+                  setBits = _mm512_set1_epi32(int32_t(Rule.setBits));
+    __mmask16 keys;
+    __m512i out;
+    if (Opacity == 0) {
+        keys = _mm512_mask_cmpeq_epi32_mask(m, _mm512_and_si512(s, _mm512_set1_epi32(0xFFFFFF)),
+                                            _mm512_set1_epi32(int32_t(KeyPixel & 0xFFFFFFu)));
+        if (keys != 0 && Rule.keys.kind != KeyPixels::Leave)
+            return false;
+        out = _mm512_or_si512(s, setBits);
+        if (keys != 0)
+            out = _mm512_mask_blend_epi32(keys, out, Ends(Dst, Wl, Dst + 4 * Right, Wr));
+    } else {
+        keys = Rule.mixKeys ? __mmask16(0)
+                            : _mm512_mask_cmpeq_epi32_mask(m, s, _mm512_set1_epi32(int32_t(KeyPixel)));
+        if (keys != 0 && Rule.keys.kind != KeyPixels::Leave)
+            return false;
+        const __m512i d = Ends(Dst, Wl, Dst + 4 * Right, Wr),
+                      o = Ends(Src + Opacity, Wl, Src + Opacity + 4 * SrcRight, Wr);
+        out = _mm512_mask_blend_epi32(keys, _mm512_or_si512(Mix512(d, s, o), setBits), d);
+    }
+    PutEnds(Dst, Wl, Dst + 4 * Right, Wr, out);
+    return true;
+}
+
+// Both edges of a row through their opacity at once, key pixels kept.
+AC_AVX512BW AC_INLINE void MixEdgesTogether(uint8_t* Dst, const uint8_t* Src, int32_t Right, int32_t SrcRight,
+                                            ptrdiff_t Opacity, int32_t Wl, int32_t Wr) {
+    const __m512i s = Ends(Src, Wl, Src + 4 * SrcRight, Wr), d = Ends(Dst, Wl, Dst + 4 * Right, Wr),
+                  o = Ends(Src + Opacity, Wl, Src + Opacity + 4 * SrcRight, Wr);
+    const __mmask16 keep = _mm512_cmpeq_epi32_mask(s, _mm512_set1_epi32(int32_t(KeyPixel)));
+    PutEnds(Dst, Wl, Dst + 4 * Right, Wr, _mm512_mask_blend_epi32(keep, Mix512(d, s, o), d));
+}
+
 AC_AVX512BW void PaintNineRowsAvx512(const NineRows& Rows) {
     // Copies: the pixel stores could alias the caller's plan, which would then be read again after each.
     const NinePlan p = Rows.plan;
     const int32_t middle = p.width - p.wl - p.wr, right = p.width - p.wr;
     const Tiling tiling = TilingOf(std::max(p.midW, 1));
+    const int32_t srcRight = p.wl + p.midW;
+    const bool endsTogether = p.wl <= 8 && p.wr <= 8; // the parts touch nothing of each other
     KeyPixels keys = p.corner.keys;
     for (const NineBand band : Rows.bands) {
         for (BandCursor row(p, band); row.More(); row.Next()) {
             uint8_t* d = row.Dst();
             const uint8_t* s = row.Frame();
             if (band.corners) {
-                keys.parentRow = row.Parent();
-                keys.parentX = p.corner.keys.parentX;
-                NineCornerAvx512(d, s, p.opacity, p.wl, p.corner, keys);
+                if (!endsTogether ||
+                    !CornersTogether(d, s, right, srcRight, p.opacity, p.wl, p.wr, p.corner)) {
+                    keys.parentRow = row.Parent();
+                    keys.parentX = p.corner.keys.parentX;
+                    NineCornerAvx512(d, s, p.opacity, p.wl, p.corner, keys);
+                    keys.parentX += right;
+                    NineCornerAvx512(d + 4 * right, s + 4 * srcRight, p.opacity, p.wr, p.corner, keys);
+                }
                 if (p.midW > 0)
                     LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, tiling, middle);
-                keys.parentX += right;
-                NineCornerAvx512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr, p.corner, keys);
                 continue;
             }
-            Part512(d, s, p.opacity, p.wl);
+            if (endsTogether && p.opacity != 0) {
+                MixEdgesTogether(d, s, right, srcRight, p.opacity, p.wl, p.wr);
+            } else {
+                Part512(d, s, p.opacity, p.wl);
+                Part512(d + 4 * right, s + 4 * srcRight, p.opacity, p.wr);
+            }
             if (p.centre && p.midW > 0)
                 LayAvx512(d + 4 * p.wl, s + 4 * p.wl, p.opacity, tiling, middle);
-            Part512(d + 4 * right, s + 4 * (p.wl + p.midW), p.opacity, p.wr);
         }
     }
 }
