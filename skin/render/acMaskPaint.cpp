@@ -409,11 +409,93 @@ private:
 // ---------------------------------------------------------------------------------------------------------
 // The nine-part painter
 
+namespace {
+
+bool NothingToPaint(TBitmap* Bitmap, const TRect& Rect, const TsMaskData& Mask, int32_t State) {
+    return !Bitmap || (State == 0 && (Mask.DrawMode & 2) != 0) || Rect.Width() < 2 || Rect.Height() < 2 ||
+           !Mask.Manager || Mask.ImageCount <= 0;
+}
+
+} // namespace
+
 void PaintSkinMask(TBitmap* Bitmap, const TRect& Rect, uint8_t /*BorderMode*/, const TBgCacheInfo& BgInfo,
                    const TsMaskData& Mask, int32_t State, int32_t CornerMode, const void* /*Reserved*/) {
-    if (!Bitmap || (State == 0 && (Mask.DrawMode & 2) != 0))
+    if (NothingToPaint(Bitmap, Rect, Mask, State))
         return;
-    if (Rect.Width() < 2 || Rect.Height() < 2 || !Mask.Manager || Mask.ImageCount <= 0)
+    // A control's border is repainted often and mostly small: a row at a time saves the cost per piece.
+    maskrows::NineRows rows;
+    if (PlanNineRows(rows, Bitmap, Rect, BgInfo, Mask, State, CornerMode))
+        maskrows::PaintNineRows(rows);
+    else
+        PaintSkinMaskPieces(Bitmap, Rect, BgInfo, Mask, State, CornerMode);
+}
+
+bool PlanNineRows(maskrows::NineRows& Rows, TBitmap* Bitmap, const TRect& Rect, const TBgCacheInfo& BgInfo,
+                  const TsMaskData& Mask, int32_t State, int32_t CornerMode) {
+    using Keys = maskrows::KeyPixels;
+    if (NothingToPaint(Bitmap, Rect, Mask, State) || ((Mask.DrawMode & 1) != 0 && Mask.MaskType == 0) ||
+        std::min({Mask.WL, Mask.WT, Mask.WR, Mask.WB}) < 0)
+        return false;
+    TBitmap* image = MaskImage(Mask);
+    const TacFast32 d = SurfaceOf(Bitmap), s = SurfaceOf(image);
+    const int32_t fw = MaskFrameWidth(Mask), fh = MaskFrameHeight(Mask);
+    if (d.Width == 0 || s.Width == 0 || fw <= 0 || fh <= 0 || d.Start == s.Start || !Inside(Rect, Bounds(d)))
+        return false;
+    int32_t wl = Mask.WL, wt = Mask.WT, wr = Mask.WR, wb = Mask.WB;
+    ShrinkPair(wl, wr, Rect.Width());
+    ShrinkPair(wt, wb, Rect.Height());
+    if (wl + wr > std::min(fw, Rect.Width()) || wt + wb > std::min(fh, Rect.Height()))
+        return false;
+    const int32_t x0 = Mask.R.left + fw * std::clamp<int32_t>(State, 0, Mask.ImageCount - 1);
+    if (!Inside(TRect(x0, Mask.R.top, x0 + fw, Mask.R.top + fh), MaskImageRect(Mask)))
+        return false;
+    const bool ready = BgInfo.Ready, fromParent = CornerMode != 0 && ready;
+    const TacFast32 parent = fromParent && BgInfo.Bitmap ? SurfaceOf(BgInfo.Bitmap) : TacFast32();
+    // A parent of another pixel format is read through its canvas, piece by piece.
+    if ((parent.Width > 0 && parent.Start == d.Start) ||
+        (Mask.MaskType == 0 && fromParent && BgInfo.Bitmap && parent.Width == 0))
+        return false;
+
+    maskrows::NinePlan& p = Rows.plan;
+    p.dst = d.PixelAddress(Rect.left, Rect.top);
+    p.dstStride = d.Stride;
+    p.frame = s.PixelAddress(x0, Mask.R.top);
+    p.frameStride = s.Stride;
+    p.opacity = Mask.MaskType > 0 ? ptrdiff_t(fh) * s.Stride : 0;
+    p.width = Rect.Width();
+    p.wl = wl;
+    p.wr = wr;
+    p.midW = fw - wl - wr;
+    p.centre = (Mask.DrawMode & 4) != 0;
+    maskrows::CornerRule& c = p.corner;
+    c.keys.fill = ReverseColorBytes(uint32_t(BgInfo.FillColor));
+    c.keys.parentX = int64_t(Rect.left) + BgInfo.X;
+    c.keys.parentWidth = parent.Width;
+    c.keys.parentRow = nullptr;
+    c.setBits = fromParent ? 0xFF000000u : 0u;
+    if (Mask.MaskType == 0) {
+        c.keys.kind = fromParent ? (image == BgInfo.Bitmap ? Keys::Leave : Keys::ParentOpaque)
+                                 : (ready ? Keys::Leave : Keys::Fill);
+        c.mixKeys = false;
+    } else {
+        c.keys.kind = CornerMode != 0 ? (ready ? Keys::ParentOpaque : Keys::Fill) : Keys::Leave;
+        c.mixKeys = ready && CornerMode == 0;
+    }
+    p.parent = parent.Width > 0 ? parent.Start : nullptr;
+    p.parentStride = parent.Stride;
+    p.parentTop = int64_t(Rect.top) + BgInfo.Y;
+    p.parentHeight = parent.Height;
+    const int32_t midH = fh - wt - wb;
+    Rows.bands[0] = maskrows::NineBand{0, wt, 0, std::max(wt, 1), true};
+    Rows.bands[1] =
+        maskrows::NineBand{wt, midH > 0 ? Rect.Height() - wt - wb : 0, wt, std::max(midH, 1), false};
+    Rows.bands[2] = maskrows::NineBand{Rect.Height() - wb, wb, fh - wb, std::max(wb, 1), true};
+    return true;
+}
+
+void PaintSkinMaskPieces(TBitmap* Bitmap, const TRect& Rect, const TBgCacheInfo& BgInfo,
+                         const TsMaskData& Mask, int32_t State, int32_t CornerMode) {
+    if (NothingToPaint(Bitmap, Rect, Mask, State))
         return;
     NineSource n{MaskImage(Mask),
                  MaskImageRect(Mask),

@@ -255,3 +255,103 @@ TEST(MaskFastPaths, TiledOpacityTextureMatchesPaintMaskOverPieceByPiece) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+TEST(MaskFastPaths, NinePartRowsGiveThePiecePaintersPixelsOnRandomBorders) {
+    // Random frames (some pieces narrower than a vector step, some wider, odd sizes, a few key pixels),
+    // random borders and rectangles at every column offset of a vector step, for both mask types and every
+    // corner rule: the row plan painted by the plain loops and by the wide ones against the piece painter.
+    std::uniform_int_distribution<int> pick(0, 1 << 30);
+    auto in = [&](int lo, int hi) { return lo + pick(rng) % (hi - lo + 1); };
+    auto fill = [](vcl::TBitmap* b) {
+        for (int y = 0; y < b->Height(); ++y) {
+            const std::vector<uint8_t> row = RandomRow(b->Width());
+            std::memcpy(b->ScanLine(y), row.data(), row.size());
+        }
+    };
+    auto same = [](vcl::TBitmap* a, vcl::TBitmap* b) {
+        int wrong = 0;
+        for (int y = 0; y < a->Height(); ++y)
+            wrong += std::memcmp(a->ScanLine(y), b->ScanLine(y), size_t(a->Width()) * 4) != 0;
+        return wrong;
+    };
+    std::unique_ptr<vcl::TBitmap> parent(skin::CreateBitmap32(310, 50));
+    fill(parent.get());
+    int planned = 0;
+    for (int round = 0; round < 160; ++round) {
+        // Every third frame has a middle whose vector steps repeat within a few steps.
+        const int middles[] = {1, 4, 8, 16, 24, 32, 48, 64};
+        const int wl = in(0, 12), wr = in(0, 12);
+        const int fw = wl + wr + (round % 3 == 0 ? middles[round / 3 % 8] : in(1, 50));
+        const int maskType = round % 2, fh = in(3, 23), frames = in(1, 3);
+        const int left = round % 16, w = in(2, 290 - left), top = in(0, 3), h = in(2, 30 - top);
+        const int cornerMode = in(0, 1);
+        const bool ready = in(0, 1) == 1;
+        SCOPED_TRACE(testing::Message() << "round " << round << " MaskType " << maskType << " frame " << fw
+                                        << "x" << fh << " rect " << left << "," << top << " " << w << "x" << h
+                                        << " corner mode " << cornerMode << " ready " << ready);
+        skin::TsSkinManager manager(nullptr);
+        std::shared_ptr<vcl::TBitmap> picture(skin::CreateBitmap32(fw * frames, fh * (maskType + 1)));
+        fill(picture.get());
+        skin::TsMaskData mask;
+        mask.Bmp = picture;
+        mask.R = TRect(0, 0, fw * frames, fh * (maskType + 1));
+        mask.ImageCount = int16_t(frames);
+        mask.MaskType = int16_t(maskType);
+        mask.DrawMode = int16_t(in(0, 1) * 4);
+        mask.WL = int16_t(wl);
+        mask.WR = int16_t(wr);
+        mask.WT = int16_t(in(0, fh / 2));
+        mask.WB = int16_t(in(0, fh - mask.WT));
+        mask.Manager = &manager;
+        const skin::TBgCacheInfo bg{ready ? parent.get() : nullptr, in(-8, 8), in(-8, 8), 0x2A5C81, ready};
+        const TRect rect(left, top, left + w, top + h);
+        const int state = in(0, frames);
+
+        std::unique_ptr<vcl::TBitmap> pieces(skin::CreateBitmap32(300, 32));
+        fill(pieces.get());
+        std::unique_ptr<vcl::TBitmap> plain(skin::CreateBitmap32(300, 32)),
+            wide(skin::CreateBitmap32(300, 32));
+        for (int y = 0; y < 32; ++y) {
+            std::memcpy(plain->ScanLine(y), pieces->ScanLine(y), 300 * 4);
+            std::memcpy(wide->ScanLine(y), pieces->ScanLine(y), 300 * 4);
+        }
+        skin::PaintSkinMaskPieces(pieces.get(), rect, bg, mask, state, cornerMode);
+        rows::NineRows plan;
+        if (!skin::PlanNineRows(plan, plain.get(), rect, bg, mask, state, cornerMode))
+            continue;
+        ++planned;
+        rows::PaintNineRowsScalar(plan);
+        EXPECT_EQ(same(pieces.get(), plain.get()), 0) << "plain rows";
+        if (!rows::HaveAvx512Bw())
+            continue;
+        ASSERT_TRUE(skin::PlanNineRows(plan, wide.get(), rect, bg, mask, state, cornerMode));
+        rows::PaintNineRowsAvx512(plan);
+        EXPECT_EQ(same(pieces.get(), wide.get()), 0) << "wide rows";
+    }
+    EXPECT_GT(planned, 100); // the rows applied to most of them
+}
+
+TEST(MaskFastPaths, NinePartRowsLeaveTheCasesTheyCannotTakeToThePieces) {
+    // Stretched edges, a rectangle reaching out of the bitmap, a frame cut by the image and painting into
+    // the mask's own image have no row plan.
+    skin::TsSkinManager manager(nullptr);
+    std::shared_ptr<vcl::TBitmap> picture(skin::CreateBitmap32(12, 12));
+    skin::TsMaskData mask;
+    mask.Bmp = picture;
+    mask.R = TRect(0, 0, 12, 12);
+    mask.ImageCount = 1;
+    mask.WL = mask.WT = mask.WR = mask.WB = 3;
+    mask.Manager = &manager;
+    std::unique_ptr<vcl::TBitmap> b(skin::CreateBitmap32(20, 20));
+    rows::NineRows plan;
+    const auto& none = skin::EmptyBgCacheInfo;
+    EXPECT_TRUE(skin::PlanNineRows(plan, b.get(), TRect(0, 0, 20, 20), none, mask, 0, 0));
+    EXPECT_FALSE(skin::PlanNineRows(plan, b.get(), TRect(-1, 0, 20, 20), none, mask, 0, 0));
+    EXPECT_FALSE(skin::PlanNineRows(plan, picture.get(), TRect(0, 0, 12, 12), none, mask, 0, 0));
+    skin::TsMaskData stretched = mask;
+    stretched.DrawMode = 1;
+    EXPECT_FALSE(skin::PlanNineRows(plan, b.get(), TRect(0, 0, 20, 20), none, stretched, 0, 0));
+    skin::TsMaskData cut = mask;
+    cut.R = TRect(0, 0, 12, 14);
+    EXPECT_FALSE(skin::PlanNineRows(plan, b.get(), TRect(0, 0, 20, 20), none, cut, 0, 0));
+}
