@@ -338,19 +338,6 @@ private:
     ANIMATIONINFO info_{};
 };
 
-// Holds a byte flag at 1 and gives it its old value back.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(uint8_t& Flag) : flag_(Flag), old_(Flag) { flag_ = 1; }
-    ~TFlagGuard() { flag_ = old_; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    uint8_t& flag_;
-    uint8_t old_;
-};
-
 bool ArmsOutlineDrag(const TsSkinProvider& P, UINT Command) {
     return P.ResizeMode == rmBorder && P.ServedForm->Enabled() && !Drag.Provider &&
            (Command == SC_MOVE || Command == SC_SIZE);
@@ -420,7 +407,7 @@ void TsSkinProvider::WMSysCommand(vcl::TMessage& Message) {
         return;
     case SC_MINIMIZE: {
         // Minimizing is no hide: the hide animation stays off while the command runs.
-        TFlagGuard noHide(NoHideAnimation);
+        wndproc::TFlagScope<uint8_t> noHide(NoHideAnimation, 1);
         CallDefault(Message);
         EmptyFrameCache();
         AnimBusy = 0;
@@ -490,14 +477,8 @@ void TsSkinProvider::ForwardMouseWheel(vcl::TMessage& Message) {
     vcl::TWinControl* target = vcl::FindVCLWindow(vcl::TPoint(cursor.x, cursor.y));
     if (!target || target == ServedForm)
         return;
-    forwarding = true;
-    try {
-        Message.Result = target->Perform(vcl::CM_MOUSEWHEEL, Message.WParam, MAKELPARAM(cursor.x, cursor.y));
-    } catch (...) {
-        forwarding = false;
-        throw;
-    }
-    forwarding = false;
+    wndproc::TFlagScope<bool> busy(forwarding, true);
+    Message.Result = target->Perform(vcl::CM_MOUSEWHEEL, Message.WParam, MAKELPARAM(cursor.x, cursor.y));
 }
 
 void TsSkinProvider::BeginOutlineDrag(int32_t HitCode) {

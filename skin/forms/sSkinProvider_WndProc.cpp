@@ -90,14 +90,8 @@ void AnswerParentBackground(TsSkinProvider& P, TParentBgRequest& Request) {
     auto rebuild = [&] {
         if (rebuilding)
             return;
-        rebuilding = true;
-        try {
-            P.PaintFrameCache();
-        } catch (...) {
-            rebuilding = false;
-            throw;
-        }
-        rebuilding = false;
+        wndproc::TFlagScope<bool> busy(rebuilding, true);
+        P.PaintFrameCache();
     };
     if (data.LookStale && !holding && data.IsStateDependent())
         rebuild();
@@ -405,16 +399,9 @@ void OnSize(TsSkinProvider& P, TMessage& M) {
     InvalidateLowerRight(P, width, height);
     P.DropCaptionGlows();
     P.MenuRows = -1;
-    if (!form.Parent()) {
-        data.SetUpdating(true);
-        try {
-            P.CallDefault(M);
-        } catch (...) {
-            data.SetUpdating(false);
-            throw;
-        }
-        data.SetUpdating(false);
-    } else {
+    {
+        // The form's own realignment must not paint from the frame image of the old size.
+        wndproc::TFlagScope<bool> hold(data.HoldPaint, data.HoldPaint || !form.Parent());
         P.CallDefault(M);
     }
     if (!P.AnimBusy) {
@@ -467,6 +454,30 @@ void OnGetMinMaxInfo(TsSkinProvider& P, TMessage& M) {
 
 // ---- Activation and visibility ----
 
+// The form's redrawing off (WM_SETREDRAW) for the life of the scope.
+class TRedrawOff {
+public:
+    explicit TRedrawOff(vcl::TCustomForm& Form) : form_(Form) { form_.Perform(WM_SETREDRAW, 0, 0); }
+    ~TRedrawOff() { form_.Perform(WM_SETREDRAW, 1, 0); }
+    TRedrawOff(const TRedrawOff&) = delete;
+    TRedrawOff& operator=(const TRedrawOff&) = delete;
+
+private:
+    vcl::TCustomForm& form_;
+};
+
+// The caption cover over the caption band for the life of the scope.
+class TCaptionCoverScope {
+public:
+    explicit TCaptionCoverScope(TsSkinProvider& P) : p_(P) { p_.ShowCaptionCover(); }
+    ~TCaptionCoverScope() { p_.RemoveCaptionCover(); }
+    TCaptionCoverScope(const TCaptionCoverScope&) = delete;
+    TCaptionCoverScope& operator=(const TCaptionCoverScope&) = delete;
+
+private:
+    TsSkinProvider& p_;
+};
+
 void OnActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
     if (!Showing(P) || Creating(P))
@@ -484,20 +495,13 @@ void OnActivate(TsSkinProvider& P, TMessage& M) {
 void DefaultNCActivateHidden(TsSkinProvider& P, TMessage& M) {
     vcl::TCustomForm& form = *P.ServedForm;
     if (P.AnimBusy || P.MadeAtRunTime) {
-        form.Perform(WM_SETREDRAW, 0, 0);
+        TRedrawOff off(form);
         P.CallDefault(M);
-        form.Perform(WM_SETREDRAW, 1, 0);
         return;
     }
     if ((!P.BorderWindow || P.HasMenuLine()) && !form.OnPaint) {
-        P.ShowCaptionCover();
-        try {
-            P.CallDefault(M);
-        } catch (...) {
-            P.RemoveCaptionCover();
-            throw;
-        }
-        P.RemoveCaptionCover();
+        TCaptionCoverScope cover(P);
+        P.CallDefault(M);
         return;
     }
     P.CallDefault(M);
@@ -759,14 +763,10 @@ void OnSetText(TsSkinProvider& P, TMessage& M) {
     }
     P.DropCaptionGlows();
     P.SkinData()->LookStale = true;
-    P.ShowCaptionCover();
-    try {
+    {
+        TCaptionCoverScope cover(P);
         P.CallDefault(M);
-    } catch (...) {
-        P.RemoveCaptionCover();
-        throw;
     }
-    P.RemoveCaptionCover();
     if (P.ServedForm->AlphaBlend())
         SendNCPaint(P);
     // The caption was drawn by the system under the cover: put the skinned one back now.
@@ -778,15 +778,10 @@ void OnSetIcon(TsSkinProvider& P, TMessage& M) {
         P.CallDefault(M);
         return;
     }
-    vcl::TCustomForm& form = *P.ServedForm;
-    form.Perform(WM_SETREDRAW, 0, 0);
-    try {
+    {
+        TRedrawOff off(*P.ServedForm);
         P.CallDefault(M);
-    } catch (...) {
-        form.Perform(WM_SETREDRAW, 1, 0);
-        throw;
     }
-    form.Perform(WM_SETREDRAW, 1, 0);
     P.RedrawFrameNow();
 }
 

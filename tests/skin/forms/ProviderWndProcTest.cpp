@@ -377,4 +377,36 @@ TEST_F(ProviderWndProc, GraphicControlsShowOnTheSkinnedClient) {
     EXPECT_EQ(platform::testing::PixelAt(Wnd(), POINT{50, 30}), RGB(255, 0, 0)) << "after a repaint";
 }
 
+// A size change leaves no piece of the old lower right behind: where the grip was and where it is now,
+// the screen shows what the frame image holds, both when the form grows and when it shrinks.
+TEST_F(ProviderWndProc, TheGripMovesWithTheLowerRightCorner) {
+    Make(vcl::bsSizeable);
+    provider->GripMode = skin::gmRightBottom;
+    form->Show();
+    RunUntilIdle();
+    const int grip = skin->GlobalMask("GRIPIMAGE");
+    ASSERT_GE(grip, 0);
+    auto gripMiddle = [&] {
+        const vcl::TPoint at = provider->GripPosition(grip);
+        return POINT{at.x + 4, at.y + 4};
+    };
+    auto screenMatchesCache = [&](POINT p) {
+        vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
+        RECT r = WindowRect();
+        return cache && platform::testing::PixelAt(POINT{r.left + p.x, r.top + p.y}) ==
+                            COLORREF(vcl::ColorToRGB(cache->Canvas()->Pixels(p.x, p.y)));
+    };
+    const POINT first = gripMiddle();
+    ASSERT_TRUE(screenMatchesCache(first));
+    form->SetBounds(100, 100, 360, 260);
+    RunUntilIdle();
+    const POINT grown = gripMiddle();
+    EXPECT_TRUE(screenMatchesCache(first)) << "the old grip is gone";
+    EXPECT_TRUE(screenMatchesCache(grown));
+    form->SetBounds(100, 100, 330, 230);
+    RunUntilIdle();
+    EXPECT_TRUE(screenMatchesCache(gripMiddle())) << "after shrinking";
+    EXPECT_TRUE(screenMatchesCache(POINT{first.x - 20, first.y - 20}));
+}
+
 } // namespace
