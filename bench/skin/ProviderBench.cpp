@@ -1,7 +1,8 @@
 // The skinned frame of a 640 x 480 sizeable form with the program's own skin, side by side with the
 // plain memory work of the same size (bench/gdi/Versus.h): a WM_NCPAINT that only copies the frame
-// strips from the frame cache against a memcpy of those strips' bytes, and a full rebuild of the frame
-// cache against a memset of the cache's bytes. "ratio" is our time over the reference's; the table at the
+// strips from the frame cache against a memcpy of those strips' bytes (and, measured only, against memcpy
+// of the same strips row by row), and a full rebuild of the frame cache against a memset of the cache's
+// bytes. "ratio" is our time over the reference's; the table at the
 // end sets each against its ceiling.
 #include <benchmark/benchmark.h>
 
@@ -73,13 +74,23 @@ struct Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The bytes the strips of one WM_NCPAINT cover: the top band, the two sides below it and the bottom.
-    size_t StripBytes() const {
+    // The strips of one WM_NCPAINT in window coordinates: the top band, the two sides below it and the
+    // bottom, around the client area.
+    std::vector<RECT> Strips() const {
         RECT w{}, c{};
         GetWindowRect(form->Handle(), &w);
         GetClientRect(form->Handle(), &c);
-        const size_t width = size_t(w.right - w.left), height = size_t(w.bottom - w.top);
-        return (width * height - size_t(c.right) * size_t(c.bottom)) * 4;
+        POINT origin{0, 0};
+        ClientToScreen(form->Handle(), &origin);
+        const LONG W = w.right - w.left, H = w.bottom - w.top;
+        const LONG l = origin.x - w.left, t = origin.y - w.top, r = l + c.right, b = t + c.bottom;
+        return {{0, 0, W, t}, {0, t, l, b}, {r, t, W, b}, {0, b, W, H}};
+    }
+    size_t StripBytes() const {
+        size_t bytes = 0;
+        for (const RECT& r : Strips())
+            bytes += size_t(r.right - r.left) * size_t(r.bottom - r.top) * 4;
+        return bytes;
     }
     size_t CacheBytes() const {
         vcl::TBitmap* cache = provider->SkinData()->LookCache.get();
@@ -99,6 +110,7 @@ void Record(benchmark::State& state, const char* name, double ceiling) {
     Results()[name] = Result{state.counters["ratio"], ceiling, state.counters["ours_us"]};
 }
 
+// Against one memcpy of as many bytes as the strips hold.
 void NcPaintWithoutRebuild(benchmark::State& state) {
     Scene& s = TheScene();
     const size_t bytes = s.StripBytes();
@@ -108,7 +120,29 @@ void NcPaintWithoutRebuild(benchmark::State& state) {
         state, [&] { SendMessageA(wnd, WM_NCPAINT, 1, 0); },
         [&] { std::memcpy(to.data(), from.data(), bytes); });
     state.counters["bytes"] = double(bytes);
-    Record(state, "WM_NCPAINT 640x480 vs memcpy of its strips", 1.25);
+    Record(state, "WM_NCPAINT 640x480 vs memcpy of its bytes", 1.25);
+}
+
+// Against memcpy of the same strips, row by row, between two images of the window's size: what the
+// copies cost at the least where they lie.
+void NcPaintVsStripRows(benchmark::State& state) {
+    Scene& s = TheScene();
+    RECT w{};
+    GetWindowRect(s.form->Handle(), &w);
+    const size_t stride = size_t(w.right - w.left) * 4, height = size_t(w.bottom - w.top);
+    std::vector<uint8_t> from(stride * height, 1), to(stride * height);
+    const std::vector<RECT> strips = s.Strips();
+    const HWND wnd = s.form->Handle();
+    bench::Versus(
+        state, [&] { SendMessageA(wnd, WM_NCPAINT, 1, 0); },
+        [&] {
+            for (const RECT& r : strips)
+                for (LONG y = r.top; y < r.bottom; ++y)
+                    std::memcpy(to.data() + size_t(y) * stride + size_t(r.left) * 4,
+                                from.data() + size_t(y) * stride + size_t(r.left) * 4,
+                                size_t(r.right - r.left) * 4);
+        });
+    Record(state, "WM_NCPAINT 640x480 vs memcpy of its strip rows", 0);
 }
 
 void FullCacheRebuild(benchmark::State& state) {
@@ -127,6 +161,7 @@ void FullCacheRebuild(benchmark::State& state) {
 }
 
 BENCHMARK(NcPaintWithoutRebuild)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NcPaintVsStripRows)->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullCacheRebuild)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -138,9 +173,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n%-48s %8s %8s %10s\n", "our time over the reference's", "ratio", "ceiling", "ours (us)");
-    for (const auto& [name, r] : Results())
-        std::printf("%-48s %7.2fx %7.2fx %10.1f %s\n", name.c_str(), r.ratio, r.ceiling, r.us,
-                    r.ratio <= r.ceiling ? "" : "ABOVE");
+    for (const auto& [name, r] : Results()) {
+        if (r.ceiling > 0)
+            std::printf("%-48s %7.2fx %7.2fx %10.1f %s\n", name.c_str(), r.ratio, r.ceiling, r.us,
+                        r.ratio <= r.ceiling ? "" : "ABOVE");
+        else
+            std::printf("%-48s %7.2fx %8s %10.1f\n", name.c_str(), r.ratio, "-", r.us);
+    }
     delete scene;
     benchmark::Shutdown();
     vcl::DoneApplication();
