@@ -221,6 +221,22 @@ TEST_F(ProviderFrame, MaximizedAndRestoredFormsShowTheirCache) {
     EXPECT_TRUE(FrameShowsCache()) << "restored";
 }
 
+TEST_F(ProviderFrame, RedrawFrameNowShowsANewLookAtOnceAndNothingWhileHidden) {
+    ShowForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Now"));
+    const POINT title = TitlePoint();
+    Provider()->ActiveLook = 0;
+    Provider()->RedrawFrameNow();
+    EXPECT_EQ(platform::testing::PixelAt(ScreenAt(title.x, title.y)), Rgb(frametest::TitleColor));
+    EXPECT_TRUE(FrameShowsCache());
+
+    Form()->Hide();
+    RunUntilIdle();
+    Provider()->SkinData()->LookStale = false;
+    Provider()->ActiveLook = 1;
+    Provider()->RedrawFrameNow();
+    EXPECT_FALSE(Provider()->SkinData()->LookStale) << "a hidden form is left alone";
+}
+
 // ---- Menu line ----
 
 TEST_F(ProviderFrame, MenuLineShowsItsSectionAndTheItemsDrawThemselvesThere) {
@@ -274,6 +290,23 @@ TEST_F(ProviderFrame, MenuLineShowsItsSectionAndTheItemsDrawThemselvesThere) {
     ASSERT_TRUE(band);
     EXPECT_EQ(band->Width(), Provider()->FrameImageWidth());
     EXPECT_EQ(band->Height(), Provider()->MenuRowCount() * Provider()->MenuRowHeight() + 1);
+    EXPECT_TRUE(FrameShowsCache());
+}
+
+TEST_F(ProviderFrame, InvalidateMenuBandMeasuresTheRowsAgainAndRepaints) {
+    MakeForm(Spec(vcl::bsSizeable, {vcl::biSystemMenu, vcl::biMinimize, vcl::biMaximize}, 200, 120, "Band"));
+    auto* menu = vcl::New<vcl::TMainMenu>(Form());
+    auto* item = new vcl::TMenuItem(menu);
+    item->SetCaption("Arquivo");
+    menu->Items()->Add(item);
+    Form()->SetMenuComponent(menu);
+    Show();
+    Provider()->MenuRows = 3;
+    Provider()->InvalidateMenuBand();
+    RunUntilIdle();
+    EXPECT_EQ(Provider()->MenuRows, 1);
+    EXPECT_EQ(Provider()->MenuDirty, 0);
+    EXPECT_FALSE(Provider()->SkinData()->LookStale);
     EXPECT_TRUE(FrameShowsCache());
 }
 
