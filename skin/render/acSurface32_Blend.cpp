@@ -1,5 +1,7 @@
 // The blenders of acSurface32: keyed, constant-weight, per-pixel alpha and mask-driven copies.
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "platform/rtl/SysUtils.h"
 #include "skin/render/acFast32.h"
@@ -177,6 +179,19 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
     InclusiveCopy c;
     if (!CutInclusive(SrcRect, X, Y, s, d, c))
         return;
+    // s - (s - d) x F rounded half to even as Round does, with the products of every difference made
+    // once: adding and taking away 1.5 x 2^52 rounds a double of this size to an integer. A weight too
+    // large for that goes through Round itself (which raises where the result is no integer).
+    const bool small = std::isfinite(F) && std::fabs(F) <= 1e9;
+    std::array<double, 511> product{};
+    for (int diff = -255; diff <= 255 && small; ++diff)
+        product[size_t(diff + 255)] = diff * F;
+    const auto mix = [&](int sv, int dv) {
+        constexpr double kRounder = 6755399441055744.0;
+        const int64_t v = small ? int64_t(((sv - product[size_t(sv - dv + 255)]) + kRounder) - kRounder)
+                                : vcl::Round(sv - (sv - dv) * F);
+        return uint8_t(std::clamp<int64_t>(v, 0, 255));
+    };
     for (int32_t y = c.sy0; y <= c.sy1; ++y)
         for (int32_t x = c.sx0; x <= c.sx1; ++x) {
             const uint8_t* sp = s.PixelAddress(x, y);
@@ -184,7 +199,7 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
                 continue;
             uint8_t* dp = d.PixelAddress(x + c.ox, y + c.oy);
             for (int ch = 0; ch < 3; ++ch)
-                dp[ch] = uint8_t(std::clamp<int64_t>(vcl::Round(sp[ch] - (sp[ch] - dp[ch]) * F), 0, 255));
+                dp[ch] = mix(sp[ch], dp[ch]);
         }
 }
 
