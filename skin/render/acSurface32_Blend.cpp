@@ -1,6 +1,7 @@
 // The blenders of acSurface32: keyed, constant-weight, per-pixel alpha and mask-driven copies.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "platform/rtl/SysUtils.h"
@@ -179,17 +180,20 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
     InclusiveCopy c;
     if (!CutInclusive(SrcRect, X, Y, s, d, c))
         return;
-    // s - (s - d) x F rounded half to even as Round does, with the products of every difference made
-    // once: adding and taking away 1.5 x 2^52 rounds a double of this size to an integer. A weight too
-    // large for that goes through Round itself (which raises where the result is no integer).
-    const bool small = std::isfinite(F) && std::fabs(F) <= 1e9;
-    std::array<double, 511> product{};
-    for (int diff = -255; diff <= 255 && small; ++diff)
-        product[size_t(diff + 255)] = diff * F;
+    // round(s - (s - d) x F) is s + round(-(s - d) x F) unless the product lies on a half: the rounded
+    // products of every difference are made once, and only those on a half (or too large for an int) go
+    // through Round with s itself.
+    constexpr int32_t kThroughRound = INT32_MIN;
+    std::array<int32_t, 511> offset;
+    for (int diff = -255; diff <= 255; ++diff) {
+        const double p = diff * F;
+        const bool half =
+            !std::isfinite(p) || std::fabs(p) > 1e9 || std::fabs(p - std::floor(p) - 0.5) < 1e-9;
+        offset[size_t(diff + 255)] = half ? kThroughRound : int32_t(-vcl::Round(p));
+    }
     const auto mix = [&](int sv, int dv) {
-        constexpr double kRounder = 6755399441055744.0;
-        const int64_t v = small ? int64_t(((sv - product[size_t(sv - dv + 255)]) + kRounder) - kRounder)
-                                : vcl::Round(sv - (sv - dv) * F);
+        const int32_t add = offset[size_t(sv - dv + 255)];
+        const int64_t v = add != kThroughRound ? int64_t(sv) + add : vcl::Round(sv - (sv - dv) * F);
         return uint8_t(std::clamp<int64_t>(v, 0, 255));
     };
     for (int32_t y = c.sy0; y <= c.sy1; ++y)
