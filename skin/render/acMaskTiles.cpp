@@ -334,32 +334,33 @@ void SkinBorderRegion(int32_t DstX, int32_t DstY, int32_t DstRight, bool Transpa
         SetRectRgn(run, int(from), int(y), int(to), int(y + 1));
         CombineRgn(Region, Region, run, RGN_DIFF);
     };
+    // Pixels copied, or mixed through their opacity pixels: a whole run at a time.
+    auto paint = [&](int64_t x, int64_t y, int64_t count) {
+        const uint8_t* sp = s.PixelAddress(int32_t(x), int32_t(y));
+        uint8_t* dp = d.PixelAddress(int32_t(x + ox), int32_t(y + oy));
+        if (opacityRow == 0)
+            std::memcpy(dp, sp, size_t(count) * 4);
+        else
+            maskrows::MaskMixWide(dp, sp, s.PixelAddress(int32_t(x), int32_t(y) + opacityRow), int(count),
+                                  false);
+    };
     for (int64_t y = sy0; y <= sy1; ++y) {
-        const int64_t dy = y + oy;
-        int64_t runStart = -1;
-        for (int64_t x = sx0; x <= sx1; ++x) {
-            const uint8_t* sp = s.PixelAddress(int32_t(x), int32_t(y));
-            uint8_t* dp = d.PixelAddress(int32_t(x + ox), int32_t(dy));
-            const uint32_t v = s.ReadPixel(int32_t(x), int32_t(y));
-            if (Transparent && IsKey(v)) {
-                if (runStart < 0)
-                    runStart = x + ox;
-                continue;
-            }
-            if (run && runStart >= 0) {
-                cut(runStart, x + ox, dy);
-                runStart = -1;
-            }
-            if (opacityRow == 0) {
-                std::copy(sp, sp + 4, dp);
-                continue;
-            }
-            const uint8_t* mp = s.PixelAddress(int32_t(x), int32_t(y) + opacityRow);
-            for (int c = 0; c < 3; ++c)
-                dp[c] = uint8_t(std::clamp(((dp[c] - sp[c]) * mp[c] + sp[c] * 256) >> 8, 0, 255));
+        if (!Transparent) {
+            paint(sx0, y, sx1 - sx0 + 1);
+            continue;
         }
-        if (run && runStart >= 0)
-            cut(runStart, sx1 + ox + 1, dy);
+        // Runs of visible pixels painted; runs of key pixels skipped and cut from the region.
+        for (int64_t x = sx0; x <= sx1;) {
+            const bool key = IsKey(LoadPixelBytes(s.PixelAddress(int32_t(x), int32_t(y))));
+            int64_t end = x + 1;
+            while (end <= sx1 && IsKey(LoadPixelBytes(s.PixelAddress(int32_t(end), int32_t(y)))) == key)
+                ++end;
+            if (!key)
+                paint(x, y, end - x);
+            else if (run)
+                cut(x + ox, end + ox, y + oy);
+            x = end;
+        }
     }
     if (run)
         DeleteObject(run);

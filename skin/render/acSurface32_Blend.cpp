@@ -1,5 +1,8 @@
 // The blenders of acSurface32: keyed, constant-weight, per-pixel alpha and mask-driven copies.
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
 
 #include "platform/rtl/SysUtils.h"
 #include "skin/render/acFast32.h"
@@ -177,6 +180,22 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
     InclusiveCopy c;
     if (!CutInclusive(SrcRect, X, Y, s, d, c))
         return;
+    // round(s - (s - d) x F) is s + round(-(s - d) x F) unless the product lies on a half: the rounded
+    // products of every difference are made once, and only those on a half (or too large for an int) go
+    // through Round with s itself.
+    constexpr int32_t kThroughRound = INT32_MIN;
+    std::array<int32_t, 511> offset;
+    for (int diff = -255; diff <= 255; ++diff) {
+        const double p = diff * F;
+        const bool half =
+            !std::isfinite(p) || std::fabs(p) > 1e9 || std::fabs(p - std::floor(p) - 0.5) < 1e-9;
+        offset[size_t(diff + 255)] = half ? kThroughRound : int32_t(-vcl::Round(p));
+    }
+    const auto mix = [&](int sv, int dv) {
+        const int32_t add = offset[size_t(sv - dv + 255)];
+        const int64_t v = add != kThroughRound ? int64_t(sv) + add : vcl::Round(sv - (sv - dv) * F);
+        return uint8_t(std::clamp<int64_t>(v, 0, 255));
+    };
     for (int32_t y = c.sy0; y <= c.sy1; ++y)
         for (int32_t x = c.sx0; x <= c.sx1; ++x) {
             const uint8_t* sp = s.PixelAddress(x, y);
@@ -184,7 +203,7 @@ void BlendBitmapKeyed(TBitmap* Dest, int32_t X, int32_t Y, uint32_t Key, double 
                 continue;
             uint8_t* dp = d.PixelAddress(x + c.ox, y + c.oy);
             for (int ch = 0; ch < 3; ++ch)
-                dp[ch] = uint8_t(std::clamp<int64_t>(vcl::Round(sp[ch] - (sp[ch] - dp[ch]) * F), 0, 255));
+                dp[ch] = mix(sp[ch], dp[ch]);
         }
 }
 

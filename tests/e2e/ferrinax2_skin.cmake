@@ -14,3 +14,14 @@ ferrinax_add_e2e_test(NAME ferrinax2.skin_corrupt PROGRAM Ferrinax2 PROGRAM_FOLD
 # "Sair do Programa" ends the program with 0.
 ferrinax_add_e2e_test(NAME ferrinax2.skin_frame PROGRAM Ferrinax2 PROGRAM_FOLDER
                       SCRIPT ferrinax2_skin/frame.txt CHECKS ferrinax2_skin/frame.checks)
+# The main form as it starts on the program's skin, against a reviewed picture: exact with the test font,
+# within an allowance with the desktop's fonts.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_start PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      SCRIPT ferrinax2_skin/start.txt CHECKS ferrinax2_skin/start.checks)
+ferrinax_add_e2e_test(NAME ferrinax2.skin_start_real_fonts PROGRAM Ferrinax2 PROGRAM_FOLDER REAL_FONTS
+                      SCRIPT ferrinax2_skin/start.txt CHECKS ferrinax2_skin/start_real_fonts.checks)
+# The skinned gauge and buttons after the printer is found: the journal's gauge at 47 %, the hot look of
+# the button under the pointer, and the program's end.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_journal47 PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      FILES ferrinax2_skin/journal47/KolvEmu.ini
+                      SCRIPT ferrinax2_skin/journal47.txt CHECKS ferrinax2_skin/journal47.checks)

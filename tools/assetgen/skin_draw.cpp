@@ -134,6 +134,7 @@ void draw_frame(Sprite& s, int f, const RecipeArgs& a) {
     if (a.colour("base", f, c)) {
         s.line(0, h - 0.5f, w, h - 0.5f, 1, c);
     }
+    s.mark_inside([box](float x, float y) { return box.sdf(x, y); });
 }
 
 void draw_arrow(Sprite& s, float cx, float cy, float size, const std::string& dir, Rgb ink) {

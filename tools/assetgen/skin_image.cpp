@@ -75,7 +75,8 @@ void Image::blit(const Image& src, int x, int y) {
 }
 
 Sprite::Sprite(int width, int height, Rgb ground)
-    : colour_(width, height, ground), cover_(width, height, Rgb{0, 0, 0}) {}
+    : colour_(width, height, ground), cover_(width, height, Rgb{0, 0, 0}),
+      inside_(size_t(width) * size_t(height), 0) {}
 
 void Sprite::fill_rounded_rect_v(float x0, float y0, float x1, float y1, float r, Rgb top, Rgb bottom,
                                  float alpha) {
@@ -126,6 +127,17 @@ void Sprite::paste(const Sprite& other, int x, int y) {
     for (int row = 0; row < other.height(); ++row) {
         for (int col = 0; col < other.width(); ++col) {
             set(x + col, y + row, other.colour_.at(col, row), other.coverage(col, row));
+            inside_[size_t(y + row) * size_t(width()) + size_t(x + col)] = other.inside(col, row) ? 1 : 0;
+        }
+    }
+}
+
+void Sprite::mark_inside(const Canvas::Sdf& sdf) {
+    for (int y = 0; y < height(); ++y) {
+        for (int x = 0; x < width(); ++x) {
+            if (sdf(float(x) + 0.5f, float(y) + 0.5f) < 0) {
+                inside_[size_t(y) * size_t(width()) + size_t(x)] = 1;
+            }
         }
     }
 }
@@ -137,7 +149,7 @@ Image Sprite::masked_rows() const {
         for (int x = 0; x < w; ++x) {
             const uint8_t opaque = to_byte(coverage(x, y));
             if (opaque == 0) {
-                set_rgb(out.at(x, y), kKeyColour, 255);
+                set_rgb(out.at(x, y), inside(x, y) ? 0xFFFFFFu : kKeyColour, 255);
             } else {
                 set_rgb(out.at(x, y), colour_.at(x, y), 255);
             }

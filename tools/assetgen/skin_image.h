@@ -48,13 +48,19 @@ public:
                   float alpha = 1);
     // One pixel as it is, coverage included.
     void set(int x, int y, Rgb c, float coverage);
-    // Another sprite copied in at (x, y), coverage included.
+    // Another sprite copied in at (x, y), coverage and inside marks included.
     void paste(const Sprite& other, int x, int y);
+    // The pixels whose centre lies inside the shape (negative distance) belong to the control the picture
+    // frames, even where nothing is drawn on them: their own background shows there, never the parent's.
+    void mark_inside(const Canvas::Sdf& sdf);
+    bool inside(int x, int y) const { return inside_[size_t(y) * size_t(width()) + size_t(x)] != 0; }
 
     float coverage(int x, int y) const { return cover_.at(x, y).r; }
 
-    // The picture over its opacity row (twice the height): uncovered pixels carry the key colour and
-    // opacity 255 (the background stays), covered ones their colour with opacity 255 x (1 - coverage).
+    // The picture over its opacity row (twice the height): uncovered pixels outside carry the key colour
+    // (the parent shows there, and the engine cuts them from a window's region); uncovered pixels inside
+    // are white, which the engine's mix keeps exactly; both have opacity 255 (the background stays).
+    // Covered pixels carry their colour with opacity 255 x (1 - coverage).
     Image masked_rows() const;
     // The picture with its coverage as alpha (for PNG); uncovered pixels are transparent white, which the
     // engine clears to transparent black on load.
@@ -65,6 +71,7 @@ public:
 private:
     Canvas colour_;
     Canvas cover_;
+    std::vector<uint8_t> inside_;
 };
 
 uint8_t to_byte(float v);

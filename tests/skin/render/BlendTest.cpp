@@ -1,5 +1,7 @@
 // The blenders on hand-computed 1 x 1 to 4 x 4 surfaces. Pixels are written as 0xAARRGGBB; colour
 // values (keys, tints, fill colours) as 0x00BBGGRR, with asymmetric values so a red/blue slip shows.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,33 @@ TEST(BlendKeyed, InclusiveRectShiftAndWeights) {
     auto d = Filled(3, 1, 0x770A0A0A);
     skin::BlendBitmapKeyed(d.get(), 0, 0, Key, 0.0, TRect(-1, 0, 0, 0), s.get());
     EXPECT_EQ(All(d.get()), (std::vector<uint32_t>{0x770A0A0A, 0x770B0B0B, 0x770A0A0A}));
+}
+
+// Every pair of channel values, for weights whose products fall on halves and weights whose products
+// never do: each channel is round(s - (s - d) x F), half to even, limited to 0..255.
+TEST(BlendKeyed, EveryChannelPairRoundsAsTheRuleSays) {
+    std::vector<uint32_t> src, dst;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            src.push_back(0xFF000000u | uint32_t((x + y) & 255) << 16 | uint32_t(y) << 8 | uint32_t(x));
+            dst.push_back(0x33000000u | uint32_t(255 - x) << 16 | uint32_t(x) << 8 | uint32_t(y));
+        }
+    for (double f : {0.4, 0.5, 0.15, 1.0 / 3, 0.75, -0.25, 1.5}) {
+        auto s = Make(256, 256, src), d = Make(256, 256, dst);
+        skin::BlendBitmapKeyed(d.get(), 0, 0, Key, f, TRect(0, 0, 255, 255), s.get());
+        const std::vector<uint32_t> got = All(d.get());
+        int wrong = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            uint32_t expected = dst[i] & 0xFF000000u;
+            for (int shift : {0, 8, 16}) {
+                const int sv = int(src[i] >> shift & 0xFF), dv = int(dst[i] >> shift & 0xFF);
+                const double v = std::nearbyint(sv - (sv - dv) * f);
+                expected |= uint32_t(std::clamp(v, 0.0, 255.0)) << shift;
+            }
+            wrong += got[i] != expected;
+        }
+        EXPECT_EQ(wrong, 0) << "F = " << f;
+    }
 }
 
 TEST(DrawAlphaImage, BlendsWithEachPixelsAlphaAndGrowsTheDestinationAlpha) {

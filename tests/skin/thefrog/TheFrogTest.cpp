@@ -718,7 +718,9 @@ TEST(SkinPictures, EveryImageValueNamesAPictureOfAFittingSize) {
 }
 
 // A picture with an opacity row: a pixel outside the picture (key colour) keeps the background, so its
-// opacity is 255; every pixel of the picture has an opacity below 255.
+// opacity is 255; every drawn pixel of the picture has an opacity below 255. The undrawn middle of a
+// frame keeps the control's own background too (opacity 255) but is no key pixel, and white, which the
+// engine's mix through opacity 255 leaves exactly as it was.
 TEST(SkinPictures, KeyColourAndOpacityRowAgree) {
     for (const Value& v : frog().values) {
         if (v.rows != 2 || v.form == Form::Jpeg) {
@@ -732,12 +734,65 @@ TEST(SkinPictures, KeyColourAndOpacityRowAgree) {
         int wrong = 0;
         for (int y = t; y < t + h; ++y) {
             for (int x = l; x < r; ++x) {
-                const bool key = (p.at(x, y) & 0xFFFFFF) == 0xFF00FF;
+                const uint32_t rgb = p.at(x, y) & 0xFFFFFF;
                 const uint32_t opacity = p.at(x, y + h) & 0xFF;
-                wrong += key != (opacity == 255);
+                wrong += rgb == 0xFF00FF ? opacity != 255 : opacity == 255 && rgb != 0xFFFFFF;
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The engine lets the parent show through every key pixel of a border mask's corners and cuts them from
+// the control's window region. So in the corners only the pixels outside the rounded outline may be key:
+// each one joined to the frame's edge through key pixels. A key pixel inside the outline would show the
+// parent as a stray dot a step inward from every corner of a button or a gauge.
+TEST(SkinPictures, BorderCornersKeyOnlyWhatLiesOutsideTheOutline) {
+    for (const Value& v : frog().values) {
+        if (v.key != "BORDERSMASK" || v.form == Form::Jpeg) {
+            continue;
+        }
+        SCOPED_TRACE(v.section + " " + v.key);
+        int l, t, r, b;
+        const Picture p = frog().source(v, l, t, r, b);
+        ASSERT_FALSE(p.rgba.empty());
+        const int fw = (r - l) / v.count, fh = (b - t) / v.rows;
+        for (int f = 0; f < v.count; ++f) {
+            const int x0 = l + f * fw;
+            const auto key = [&](int x, int y) { return (p.at(x0 + x, t + y) & 0xFFFFFF) == 0xFF00FF; };
+            // The key pixels the frame's edge reaches, four-way.
+            std::vector<char> outside(size_t(fw * fh), 0);
+            std::vector<std::pair<int, int>> todo;
+            const auto reach = [&](int x, int y) {
+                if (x >= 0 && y >= 0 && x < fw && y < fh && key(x, y) && !outside[size_t(y * fw + x)]) {
+                    outside[size_t(y * fw + x)] = 1;
+                    todo.emplace_back(x, y);
+                }
+            };
+            for (int x = 0; x < fw; ++x) {
+                reach(x, 0), reach(x, fh - 1);
+            }
+            for (int y = 0; y < fh; ++y) {
+                reach(0, y), reach(fw - 1, y);
+            }
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                reach(x - 1, y), reach(x + 1, y), reach(x, y - 1), reach(x, y + 1);
+            }
+            const auto corner = [&](int x, int y) {
+                return (x < v.wl || x >= fw - v.wr) && (y < v.wt || y >= fh - v.wb);
+            };
+            std::string inner;
+            for (int y = 0; y < fh; ++y) {
+                for (int x = 0; x < fw; ++x) {
+                    if (corner(x, y) && key(x, y) && !outside[size_t(y * fw + x)]) {
+                        inner += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                    }
+                }
+            }
+            EXPECT_EQ(inner, "") << "frame " << f << ": key pixels inside the outline";
+        }
     }
 }
 
