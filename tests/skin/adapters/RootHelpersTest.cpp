@@ -5,6 +5,7 @@
 
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/render/acMaskPaint.h"
 
@@ -141,6 +142,55 @@ TEST_F(RootBorderCache, NothingWhenFreshOrWithoutAPlaceInAParent) {
     EXPECT_TRUE(top->SkinData->LookStale);
     skin::PaintBorderCache(nullptr, top->CtrlHandle, false);
     skin::PaintBorderCache(top->SkinData, nullptr, false);
+}
+
+// An edit that answers the disabled-look question with a kind of its own.
+class TKindAnsweringEdit : public vcl::TEdit {
+public:
+    explicit TKindAnsweringEdit(vcl::TComponent* Owner) : vcl::TEdit(Owner) {}
+    uint8_t Answer = 1;
+    int Asked = 0;
+
+protected:
+    void WndProc(vcl::TMessage& Message) override {
+        if (Message.Msg == skin::SM_ALPHACMD &&
+            skin::SkinCommandCode(Message.WParam) == skin::SCMD_BORDERCACHE) {
+            ++Asked;
+            EXPECT_EQ(*reinterpret_cast<uint8_t*>(Message.LParam), 1);
+            *reinterpret_cast<uint8_t*>(Message.LParam) = Answer;
+            return;
+        }
+        vcl::TEdit::WndProc(Message);
+    }
+};
+
+TEST_F(RootBorderCache, DisabledControlTakesTheKindItAnswers) {
+    auto* form = new vcl::TForm(nullptr, 0);
+    form->SetBounds(0, 0, 200, 100);
+    auto* edit = vcl::New<TKindAnsweringEdit>(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 60, 24);
+    skin::TsCommonData data(edit, 0);
+    data.SetSkinSection("EDIT");
+    data.UpdateIndexes();
+    auto centreAfterPaint = [&](bool Enabled, uint8_t Answer) {
+        edit->SetEnabled(Enabled);
+        edit->Answer = Answer;
+        data.LookStale = true;
+        skin::PaintBorderCache(&data, edit->Handle(), false);
+        return ColourAt(data.LookCache.get(), 30, 12);
+    };
+    const int32_t enabled = centreAfterPaint(true, 1);
+    EXPECT_EQ(enabled, adaptertest::SectionColor(adaptertest::SEdit, false));
+    EXPECT_EQ(edit->Asked, 0);
+    const int32_t grey = centreAfterPaint(false, 2); // dkGrayed alone
+    EXPECT_EQ(edit->Asked, 1);
+    EXPECT_EQ(grey & 0xFF, grey >> 8 & 0xFF);
+    EXPECT_EQ(grey & 0xFF, grey >> 16 & 0xFF);
+    const int32_t blended = centreAfterPaint(false, 1); // dkBlended alone
+    EXPECT_NE(blended, enabled);
+    EXPECT_NE(blended & 0xFF, blended >> 16 & 0xFF);
+    delete form;
 }
 
 TEST_F(RootTest, HotStateNeedsAMaskWithImagesOrASectionWithStates) {
