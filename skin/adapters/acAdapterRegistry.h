@@ -14,6 +14,7 @@
 namespace skin {
 
 class TacMainWnd;
+struct TacAdapterDeleter; // acSBUtils.h: adapters are freed through it
 class TsCommonData;
 class TsSkinManager;
 
@@ -52,7 +53,8 @@ struct TacAdapterRequest {
 };
 
 // Answers the new, attached adapter, or nullptr when it makes none.
-using TacAdapterCreator = std::function<std::unique_ptr<TacMainWnd>(const TacAdapterRequest& Request)>;
+using TacAdapterCreator =
+    std::function<std::unique_ptr<TacMainWnd, TacAdapterDeleter>(const TacAdapterRequest& Request)>;
 
 // A kind outside 0..AdapterKindCount-1 is ignored.
 void RegisterAdapterCreator(int Kind, TacAdapterCreator Creator);
