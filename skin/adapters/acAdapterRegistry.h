@@ -64,17 +64,4 @@ const TacAdapterCreator& AdapterCreator(int Kind);
 // Empties every row.
 void ClearAdapterCreators();
 
-// Puts a creator into one row for the scope's lifetime and gives the row its previous creator back.
-class TacAdapterCreatorScope {
-public:
-    TacAdapterCreatorScope(int Kind, TacAdapterCreator Creator);
-    ~TacAdapterCreatorScope();
-    TacAdapterCreatorScope(const TacAdapterCreatorScope&) = delete;
-    TacAdapterCreatorScope& operator=(const TacAdapterCreatorScope&) = delete;
-
-private:
-    int kind_;
-    TacAdapterCreator previous_;
-};
-
 } // namespace skin
