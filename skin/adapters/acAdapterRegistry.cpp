@@ -37,13 +37,4 @@ void ClearAdapterCreators() {
         row = nullptr;
 }
 
-TacAdapterCreatorScope::TacAdapterCreatorScope(int Kind, TacAdapterCreator Creator)
-    : kind_(Kind), previous_(AdapterCreator(Kind)) {
-    RegisterAdapterCreator(kind_, std::move(Creator));
-}
-
-TacAdapterCreatorScope::~TacAdapterCreatorScope() {
-    RegisterAdapterCreator(kind_, std::move(previous_));
-}
-
 } // namespace skin

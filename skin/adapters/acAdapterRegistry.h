@@ -10,12 +10,9 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/win32/win32.h"
+#include "skin/adapters/acSBUtils.h"
 
 namespace skin {
-
-class TacMainWnd;
-class TsCommonData;
-class TsSkinManager;
 
 inline constexpr int AdapterKindCount = 18;
 
@@ -52,7 +49,7 @@ struct TacAdapterRequest {
 };
 
 // Answers the new, attached adapter, or nullptr when it makes none.
-using TacAdapterCreator = std::function<std::unique_ptr<TacMainWnd>(const TacAdapterRequest& Request)>;
+using TacAdapterCreator = std::function<TacAdapterPtr<TacMainWnd>(const TacAdapterRequest& Request)>;
 
 // A kind outside 0..AdapterKindCount-1 is ignored.
 void RegisterAdapterCreator(int Kind, TacAdapterCreator Creator);
@@ -61,18 +58,5 @@ void UnregisterAdapterCreator(int Kind);
 const TacAdapterCreator& AdapterCreator(int Kind);
 // Empties every row.
 void ClearAdapterCreators();
-
-// Puts a creator into one row for the scope's lifetime and gives the row its previous creator back.
-class TacAdapterCreatorScope {
-public:
-    TacAdapterCreatorScope(int Kind, TacAdapterCreator Creator);
-    ~TacAdapterCreatorScope();
-    TacAdapterCreatorScope(const TacAdapterCreatorScope&) = delete;
-    TacAdapterCreatorScope& operator=(const TacAdapterCreatorScope&) = delete;
-
-private:
-    int kind_;
-    TacAdapterCreator previous_;
-};
 
 } // namespace skin
