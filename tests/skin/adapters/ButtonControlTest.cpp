@@ -22,12 +22,15 @@ protected:
         button = vcl::New<vcl::TButton>(form);
         button->SetParent(form);
         button->SetBounds(ButtonX, ButtonY, ButtonW, ButtonH);
-        button->SetCaption("Abre Gaveta");
+        button->SetCaption("OK");
         button->OnClick = [this](vcl::TObject*) { ++clicks; };
         form->Show();
         platform::testing::RunUntilIdle();
         data = std::make_unique<skin::TsCommonData>(button, 227);
         adapter = skin::NewAdapter<skin::TacBtnWnd>(true, button->Handle(), "", skin->Manager(), data.get());
+        // The form gave the button the focus when it showed; start from the normal look.
+        SetFocus(form->Handle());
+        InvalidateRect(button->Handle(), nullptr, TRUE);
     }
     void TearDown() override {
         adapter.reset();
@@ -49,7 +52,7 @@ TEST_F(ButtonControl, HookedThroughWindowProcAndPaintedFromTheSkin) {
     EXPECT_EQ(adapter->OldWndProc, nullptr);
     EXPECT_TRUE(bool(adapter->OldWndMethod));
     EXPECT_EQ(data->SkinSection(), "BUTTON");
-    button->Invalidate();
+    EXPECT_EQ(adapter->ButtonState(), 0);
     const auto shot = Shot(button->Handle());
     EXPECT_EQ(shot.Pixel(ButtonW / 2, 0), COLORREF(BorderColor(SButton, 0)));
     EXPECT_EQ(shot.Pixel(MaskBorder + 1, ButtonH / 2), COLORREF(SectionColor(SButton, false)));

@@ -12,6 +12,7 @@
 
 #include "platform/testing/PlatformTest.h"
 #include "platform/testing/Screen.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/win32.h"
 #include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/sCommonData.h"
@@ -38,6 +39,7 @@ protected:
         windows.clear();
         parent.reset();
         skin.reset();
+        vcl::DoneApplication();
         PlatformTest::TearDown();
     }
 

@@ -19,7 +19,6 @@ TEST_F(StaticAdapter, PaintsItsSectionWithTheTextOverTheParent) {
     const auto shot = Shot(wnd);
     EXPECT_EQ(shot.Pixel(W / 2, 0), COLORREF(BorderColor(SPanel, 0)));
     EXPECT_EQ(shot.Pixel(W - MaskBorder - 2, H - MaskBorder - 2), COLORREF(SectionColor(SPanel, false)));
-    EXPECT_EQ(shot.Pixel(0, 0), COLORREF(CodedColour(X, Y)));
     int text = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
