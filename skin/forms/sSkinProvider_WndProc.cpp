@@ -127,6 +127,7 @@ void SkinRemoved(TsSkinProvider& P, TMessage& M) {
             BroadcastToControls(P.ServedForm, M);
         return;
     }
+    P.FreeScrollAdapter();
     if (HWND wnd = FormWnd(P))
         SetDwmTransitions(wnd, false);
     HandleSkinCommand(M, P.SkinData());
@@ -235,6 +236,8 @@ void ActiveRefresh(TsSkinProvider& P) {
     vcl::TCustomForm& form = *P.ServedForm;
     TsCommonData& data = *P.SkinData();
     P.AttachAdapters();
+    if (P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
     if (form.Parent())
         data.StateBits &= uint16_t(~sbPlainLook);
     P.MenuRows = -1;
@@ -500,7 +503,11 @@ private:
 
 void OnActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
-    if (!Showing(P) || Creating(P))
+    if (!Showing(P))
+        return;
+    if (!P.ScrollAdapter && P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
+    if (Creating(P))
         return;
     P.MenuRows = -1;
     if (LOWORD(M.WParam) == WA_ACTIVE) {
@@ -608,8 +615,10 @@ void OnShowingChanged(TsSkinProvider& P, TMessage& M) {
     P.SkinData()->SetUpdating(false);
     P.UpdateBorderWindow();
     P.CallDefault(M);
-    if (P.Skinned())
+    if (P.Skinned()) {
+        P.UpdateScrollAdapter();
         Redraw(P, RDW_ALLCHILDREN | RDW_INVALIDATE);
+    }
 }
 
 void OnClose(TsSkinProvider& P, TMessage& M) {
