@@ -1,6 +1,7 @@
 #include "skin/core/acStartup.h"
 
 #include "skin/adapters/acSBUtils.h"
+#include "skin/adapters/acSBUtils_Edit.h"
 #include "skin/core/acMessageBox.h"
 #include "skin/core/acUtils.h"
 #include "skin/core/sConst.h"
@@ -58,6 +59,7 @@ TSkinUnitList& SkinUnits() {
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"acSBUtils", acSBUtilsStartup, acSBUtilsFinalize},
+        {"acSBUtils_Edit", acSBUtils_EditStartup, acSBUtils_EditFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
