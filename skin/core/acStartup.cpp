@@ -1,6 +1,7 @@
 #include "skin/core/acStartup.h"
 
 #include "skin/adapters/acSBUtils.h"
+#include "skin/adapters/acSBUtils_Edit.h"
 #include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/acMessageBox.h"
 #include "skin/core/acUtils.h"
@@ -60,6 +61,7 @@ TSkinUnitList& SkinUnits() {
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"acSBUtils", acSBUtilsStartup, acSBUtilsFinalize},
         {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
+        {"acSBUtils_Edit", acSBUtils_EditStartup, acSBUtils_EditFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
