@@ -10,13 +10,9 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/win32/win32.h"
+#include "skin/adapters/acSBUtils.h"
 
 namespace skin {
-
-class TacMainWnd;
-struct TacAdapterDeleter; // acSBUtils.h: adapters are freed through it
-class TsCommonData;
-class TsSkinManager;
 
 inline constexpr int AdapterKindCount = 18;
 
@@ -53,8 +49,7 @@ struct TacAdapterRequest {
 };
 
 // Answers the new, attached adapter, or nullptr when it makes none.
-using TacAdapterCreator =
-    std::function<std::unique_ptr<TacMainWnd, TacAdapterDeleter>(const TacAdapterRequest& Request)>;
+using TacAdapterCreator = std::function<TacAdapterPtr<TacMainWnd>(const TacAdapterRequest& Request)>;
 
 // A kind outside 0..AdapterKindCount-1 is ignored.
 void RegisterAdapterCreator(int Kind, TacAdapterCreator Creator);

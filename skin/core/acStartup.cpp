@@ -1,5 +1,6 @@
 #include "skin/core/acStartup.h"
 
+#include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/acMessageBox.h"
 #include "skin/core/acUtils.h"
 #include "skin/core/sConst.h"
@@ -56,6 +57,7 @@ TSkinUnitList& SkinUnits() {
         {"acGlow", acGlowStartup, acGlowFinalize},
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
+        {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;

@@ -13,6 +13,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinProvider.h"
+#include "skin/forms/sSkinProvider_CtrlAdapter.h"
 #include "skin/render/acSurface32.h"
 
 namespace skin {
@@ -227,6 +228,7 @@ void ActiveSkinLoaded(TsSkinProvider& P) {
     P.PrepareMenus();
     MarkFrameChanged(P);
     SendNCPaint(P);
+    P.ReattachControls();
 }
 
 void ActiveRefresh(TsSkinProvider& P) {
@@ -251,6 +253,24 @@ void ActiveRefresh(TsSkinProvider& P) {
     P.ApplyFormColor();
     data.SetUpdating(false);
     P.RefreshSysMenu(true);
+}
+
+// A control was made or moved: it and what it holds are attached (the whole form without one).
+void ChildChanged(TsSkinProvider& P, TMessage& M) {
+    if (P.FormLoading())
+        return;
+    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TObject*>(M.LParam));
+    if (!control) {
+        P.ReattachControls();
+        return;
+    }
+    if (!P.ControlAdapter)
+        P.AttachAdapters();
+    if (TacCtrlAdapter* adapter = P.ControlAdapter) {
+        if (adapter->IsAdaptable(control))
+            adapter->AddNewItem(control);
+        adapter->AttachAllControls(control);
+    }
 }
 
 void ActiveSkinCommand(TsSkinProvider& P, TMessage& M) {
@@ -300,7 +320,7 @@ void ActiveSkinCommand(TsSkinProvider& P, TMessage& M) {
         M.Result = data.GetColor(0);
         break;
     case SCMD_CHILDCHANGED:
-        // Nothing to re-attach without a control adapter.
+        ChildChanged(P, M);
         break;
     case SCMD_LOCKREDRAW:
         if (data.NeedsParentPaint())
@@ -583,6 +603,7 @@ void OnShowingChanged(TsSkinProvider& P, TMessage& M) {
         wnd && (!vcl::Application->MainForm() || vcl::Application->MainForm() == &form))
         PreviewHandshake(wnd);
     P.PrepareMenus();
+    P.ReattachControls();
     P.AnimBusy = 0;
     P.SkinData()->SetUpdating(false);
     P.UpdateBorderWindow();
