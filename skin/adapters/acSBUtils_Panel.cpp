@@ -36,7 +36,8 @@ vcl::AnsiString DefaultSection(HWND Handle, const vcl::AnsiString& Section, TsCo
 
 } // namespace
 
-vcl::AnsiString PanelSectionForBevels(vcl::TPanelBevel Outer, vcl::TPanelBevel Inner, vcl::TBorderStyle Border) {
+vcl::AnsiString PanelSectionForBevels(vcl::TPanelBevel Outer, vcl::TPanelBevel Inner,
+                                      vcl::TBorderStyle Border) {
     switch (Outer) {
     case vcl::bvLowered:
         return Inner == vcl::bvRaised ? "GROUPBOX" : "PANEL_LOW";
@@ -59,7 +60,8 @@ bool TacPanelWnd::Works() const {
 }
 
 void TacPanelWnd::RelayToChildren(uint16_t Code) {
-    vcl::TMessage m = FillMessageRec(SM_ALPHACMD, SkinCommandParam(Code), reinterpret_cast<LPARAM>(SkinManager));
+    vcl::TMessage m =
+        FillMessageRec(SM_ALPHACMD, SkinCommandParam(Code), reinterpret_cast<LPARAM>(SkinManager));
     RelaySkinCommand(dynamic_cast<vcl::TWinControl*>(SkinData->HostControl()), CtrlHandle, m);
 }
 
@@ -279,9 +281,10 @@ void TacPanelWnd::PaintBorder(HDC DC) {
 }
 
 void acSBUtils_PanelStartup() {
-    RegisterAdapterCreator(akPanel, [](const TacAdapterRequest& R) -> std::unique_ptr<TacMainWnd, TacAdapterDeleter> {
-        return NewAdapter<TacPanelWnd>(R.Repaint, R.Handle, R.Section, R.Manager, R.SkinData);
-    });
+    RegisterAdapterCreator(
+        akPanel, [](const TacAdapterRequest& R) -> std::unique_ptr<TacMainWnd, TacAdapterDeleter> {
+            return NewAdapter<TacPanelWnd>(R.Repaint, R.Handle, R.Section, R.Manager, R.SkinData);
+        });
 }
 
 void acSBUtils_PanelFinalize() {

@@ -8,7 +8,8 @@
 namespace skin {
 
 // The section a panel with these bevels and border takes when none is given.
-vcl::AnsiString PanelSectionForBevels(vcl::TPanelBevel Outer, vcl::TPanelBevel Inner, vcl::TBorderStyle Border);
+vcl::AnsiString PanelSectionForBevels(vcl::TPanelBevel Outer, vcl::TPanelBevel Inner,
+                                      vcl::TBorderStyle Border);
 
 class TacPanelWnd : public TacMainWnd {
 public:

@@ -25,6 +25,7 @@ constexpr UINT CM_TEXTCHANGED_ = 0xB012;
 constexpr DWORD BS_LEFTTEXT_ = 0x20;
 constexpr DWORD BS_MULTILINE_ = 0x2000;
 constexpr DWORD UDS_HORZ_ = 0x40;
+constexpr uint32_t KeyPixel = 0x00FF00FFu; // the key with alpha 0, as skin images hold it
 
 bool IsCommand(const vcl::TMessage& M) {
     return M.Msg == SM_ALPHACMD;
@@ -178,7 +179,8 @@ void TacCheckBoxWnd::HandleMessage(vcl::TMessage& Message) {
         return;
     }
     const HWND h = CtrlHandle;
-    if (IsCommand(Message) && (CommandCode(Message) == SCMD_MOUSEACTIVE || CommandCode(Message) == SCMD_MOUSEINACTIVE)) {
+    if (IsCommand(Message) &&
+        (CommandCode(Message) == SCMD_MOUSEACTIVE || CommandCode(Message) == SCMD_MOUSEINACTIVE)) {
         SkinData->SetUpdating(false);
         SendMessageA(h, WM_PAINT, 0, 0);
         TacMainWnd::HandleMessage(Message);
@@ -277,9 +279,10 @@ void TacCheckBoxWnd::PrepareCache() {
 void TacCheckBoxWnd::PaintGlyph(DWORD Style, LRESULT ButtonState, vcl::TSize& GlyphSize) {
     TsSkinManager* manager = SkinManager;
     const int32_t global = manager ? manager->FindSectionIndex("GLOBALINFO") : -1;
-    const int32_t index = global >= 0 ? manager->FindMaskIndex(global, "GLOBALINFO",
-                                                              CheckGlyphName(Style, CheckStateOf(ButtonState)))
-                                      : -1;
+    const int32_t index =
+        global >= 0
+            ? manager->FindMaskIndex(global, "GLOBALINFO", CheckGlyphName(Style, CheckStateOf(ButtonState)))
+            : -1;
     const TsMaskData* mask = MaskAt(manager, index);
     GlyphSize = CheckGlyphSize(mask);
     if (!mask)
@@ -526,27 +529,40 @@ void TacSpinWnd::PaintHalf(const vcl::TRect& R, int32_t State, int32_t Arrow) {
     PaintCtrlItem(*SkinData, bg, SkinData->HotPatternMask, SkinData->PatternMask, 0, cache,
                   vcl::TPoint(WndPos.x + R.left, WndPos.y + R.top), R, State);
     // The arrows of the skin's scroll buttons (up, down, left, right).
-    const int32_t glyph = SkinManager ? SkinManager->CommonIndexes().ScrollButtons[size_t(Arrow)].GlyphMask : -1;
+    const int32_t glyph =
+        SkinManager ? SkinManager->CommonIndexes().ScrollButtons[size_t(Arrow)].GlyphMask : -1;
     if (const TsMaskData* mask = MaskAt(SkinManager, glyph)) {
         const int32_t fw = MaskFrameWidth(*mask), fh = MaskFrameHeight(*mask);
         const int32_t state = std::clamp<int32_t>(State, 0, std::max<int32_t>(mask->ImageCount, 1) - 1);
-        DrawSkinMask(cache, vcl::TPoint(R.left + (R.Width() - fw) / 2, R.top + (R.Height() - fh) / 2), state, 1,
-                     *mask, InitBgCacheInfo(cache, 0, 0));
+        DrawSkinMask(cache, vcl::TPoint(R.left + (R.Width() - fw) / 2, R.top + (R.Height() - fh) / 2), state,
+                     1, *mask, InitBgCacheInfo(cache, 0, 0));
         return;
     }
     // Without skin arrows: a small triangle in the section's font colour.
     const TsGeneralData* section = SkinData->Section();
-    const vcl::TColor colour = section ? section->Props[State > 0 && SkinData->IsHotState() ? 1 : 0].FontColor.Color
-                                       : vcl::clBlack;
+    const vcl::TColor colour =
+        section ? vcl::TColor(section->Props[State > 0 ? 1 : 0].FontColor) : vcl::clBlack;
     vcl::TCanvas* canvas = cache->Canvas();
     canvas->Pen()->SetColor(colour);
     const int32_t cx = R.left + R.Width() / 2, cy = R.top + R.Height() / 2;
     for (int32_t i = 0; i < 3; ++i) {
         switch (Arrow) {
-        case 0: canvas->MoveTo(cx - i, cy - 1 + i); canvas->LineTo(cx + i + 1, cy - 1 + i); break;
-        case 1: canvas->MoveTo(cx - i, cy + 1 - i); canvas->LineTo(cx + i + 1, cy + 1 - i); break;
-        case 2: canvas->MoveTo(cx - 1 + i, cy - i); canvas->LineTo(cx - 1 + i, cy + i + 1); break;
-        default: canvas->MoveTo(cx + 1 - i, cy - i); canvas->LineTo(cx + 1 - i, cy + i + 1); break;
+        case 0:
+            canvas->MoveTo(cx - i, cy - 1 + i);
+            canvas->LineTo(cx + i + 1, cy - 1 + i);
+            break;
+        case 1:
+            canvas->MoveTo(cx - i, cy + 1 - i);
+            canvas->LineTo(cx + i + 1, cy + 1 - i);
+            break;
+        case 2:
+            canvas->MoveTo(cx - 1 + i, cy - i);
+            canvas->LineTo(cx - 1 + i, cy + i + 1);
+            break;
+        default:
+            canvas->MoveTo(cx + 1 - i, cy - i);
+            canvas->LineTo(cx + 1 - i, cy + i + 1);
+            break;
         }
     }
 }
@@ -571,8 +587,9 @@ void TacSpinWnd::PaintWindow(HDC DC) {
         return;
     SkinData->LookStale = true;
     PrepareCache();
-    WithDC(CtrlHandle, DC, false,
-           [&](HDC dc) { CopyCacheTo(dc, SkinData->LookCache.get(), std::clamp<int32_t>(LeftOffset, 0, WndSize.cx)); });
+    WithDC(CtrlHandle, DC, false, [&](HDC dc) {
+        CopyCacheTo(dc, SkinData->LookCache.get(), std::clamp<int32_t>(LeftOffset, 0, WndSize.cx));
+    });
 }
 
 void TacSpinWnd::TrackHover() {
@@ -839,10 +856,14 @@ namespace {
 
 int32_t LayoutCode(vcl::TButtonLayout Layout) {
     switch (Layout) {
-    case vcl::blGlyphRight: return 1;
-    case vcl::blGlyphTop: return 2;
-    case vcl::blGlyphBottom: return 3;
-    default: return 0;
+    case vcl::blGlyphRight:
+        return 1;
+    case vcl::blGlyphTop:
+        return 2;
+    case vcl::blGlyphBottom:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -913,13 +934,13 @@ void TacBitBtnWnd::PaintGlyph() {
             return;
         }
         DrawGlyphWithEffects(glyph, cache, vcl::TRect(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy), 0, 0,
-                             state, TsDisabledKind{dgBlended}, enabled, button->NumGlyphs());
+                             state, TsDisabledGlyphKind{dgBlended}, enabled, button->NumGlyphs());
         return;
     }
     vcl::TBitmap image;
     image.SetHandle(HBITMAP(CopyImage(ImageBitmap(), IMAGE_BITMAP, 0, 0, 0)));
-    DrawGlyphWithEffects(&image, cache, vcl::TRect(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy), 0, 0, state,
-                         TsDisabledKind{dgBlended}, enabled, 1);
+    DrawGlyphWithEffects(&image, cache, vcl::TRect(pos.x, pos.y, pos.x + size.cx, pos.y + size.cy), 0, 0,
+                         state, TsDisabledGlyphKind{dgBlended}, enabled, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -35,7 +35,8 @@ vcl::TSize CheckGlyphSize(const TsMaskData* Mask);
 class TacCheckBoxWnd : public TacMainWnd {
 public:
     // No section: "CHECKBOX".
-    TacCheckBoxWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager, TsCommonData* SkinData);
+    TacCheckBoxWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager,
+                   TsCommonData* SkinData);
     void Create(bool Repaint) override;
     void HandleMessage(vcl::TMessage& Message) override;
 
@@ -65,7 +66,8 @@ vcl::TRect GroupBoxCaptionRect(HWND Wnd, int32_t Width);
 class TacGroupBoxWnd : public TacMainWnd {
 public:
     // No section: "GROUPBOX".
-    TacGroupBoxWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager, TsCommonData* SkinData);
+    TacGroupBoxWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager,
+                   TsCommonData* SkinData);
     void HandleMessage(vcl::TMessage& Message) override;
 
     void PrepareCache();

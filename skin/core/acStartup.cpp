@@ -1,5 +1,7 @@
 #include "skin/core/acStartup.h"
 
+#include "skin/adapters/acSBUtils_Panel.h"
+#include "skin/adapters/acSBUtils_Small.h"
 #include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/acMessageBox.h"
 #include "skin/core/acUtils.h"
@@ -58,6 +60,8 @@ TSkinUnitList& SkinUnits() {
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
+        {"acSBUtils_Small", acSBUtils_SmallStartup, acSBUtils_SmallFinalize},
+        {"acSBUtils_Panel", acSBUtils_PanelStartup, acSBUtils_PanelFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;
