@@ -107,6 +107,8 @@ private:
     void Teardown();
     static LRESULT ThunkProc(void* Object, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     bool HandlePreSkin(vcl::TMessage& Message);
+    // WM_CONTEXTMENU: the owner control's popup menu is skinned while the manager is active.
+    void HookPopupMenu();
     void HandleSkinCommand(vcl::TMessage& Message);
     // Puts the previous procedure or method back; false when a later subclasser holds the window.
     bool Unhook();

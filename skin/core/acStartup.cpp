@@ -1,5 +1,6 @@
 #include "skin/core/acStartup.h"
 
+#include "skin/adapters/acSBUtils.h"
 #include "skin/adapters/acSBUtils_Panel.h"
 #include "skin/adapters/acSBUtils_Small.h"
 #include "skin/adapters/acSBUtils_Static.h"
@@ -59,6 +60,7 @@ TSkinUnitList& SkinUnits() {
         {"acGlow", acGlowStartup, acGlowFinalize},
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
+        {"acSBUtils", acSBUtilsStartup, acSBUtilsFinalize},
         {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
         {"acSBUtils_Small", acSBUtils_SmallStartup, acSBUtils_SmallFinalize},
         {"acSBUtils_Panel", acSBUtils_PanelStartup, acSBUtils_PanelFinalize},

@@ -541,6 +541,10 @@ BOOL WINAPI MessageBeep(UINT type);
 typedef LRESULT (*TObjectWndMethod)(void* object, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 WNDPROC MakeObjectInstance(TObjectWndMethod method, void* object);
 void FreeObjectInstance(WNDPROC instance);
+// Releases `instance` so that it forwards every message to `target` with CallWindowProcA (DefWindowProcA
+// when `target` is nullptr): a window procedure chain that still holds it keeps reaching `target`. The
+// value is never handed out again. Nothing for a value MakeObjectInstance did not make.
+void ForwardObjectInstance(WNDPROC instance, WNDPROC target);
 
 // ---- Rectangles (user32 helpers) ----
 BOOL WINAPI SetRect(LPRECT rect, int left, int top, int right, int bottom);

@@ -1428,6 +1428,8 @@ struct InstanceSlot {
     TObjectWndMethod method = nullptr;
     void* object = nullptr;
     bool used = false;
+    WNDPROC forward = nullptr; // set when released by ForwardObjectInstance: the slot is never reused
+    bool forwarding = false;
 };
 
 InstanceSlot g_slots[kInstanceSlots];
@@ -1436,6 +1438,10 @@ int g_nextSlot = 0;
 
 template <int N> LRESULT CALLBACK InstanceThunk(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     InstanceSlot& s = g_slots[N];
+    if (s.forwarding) {
+        return s.forward ? CallWindowProcA(s.forward, hwnd, msg, wParam, lParam)
+                         : DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
     if (!s.used || !s.method) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     }
@@ -1479,6 +1485,22 @@ void FreeObjectInstance(WNDPROC instance) {
                 g_slots[i] = {};
                 g_freeSlots.push_back(i);
             }
+            return;
+        }
+    }
+}
+
+void ForwardObjectInstance(WNDPROC instance, WNDPROC target) {
+    const auto& t = Thunks();
+    for (int i = 0; i < kInstanceSlots; ++i) {
+        if (t[i] == instance) {
+            InstanceSlot& s = g_slots[i];
+            if (!s.used) {
+                return; // free (or already forwarding): it is no longer ours to give away
+            }
+            s = {};
+            s.forward = target;
+            s.forwarding = true;
             return;
         }
     }
