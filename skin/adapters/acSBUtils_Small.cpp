@@ -867,6 +867,23 @@ int32_t LayoutCode(vcl::TButtonLayout Layout) {
     }
 }
 
+// A bit button has no alignment of its own: a given margin counts from the glyph's side, an automatic one
+// centres glyph and caption.
+int32_t AlignmentOf(const vcl::TBitBtn& Button) {
+    if (Button.Margin() < 0)
+        return 2;
+    return Button.Layout() == vcl::blGlyphRight ? 1 : 0;
+}
+
+// Glyph position and caption rectangle of a bit button, unpressed.
+void LayoutBitBtn(const vcl::TBitBtn& Button, vcl::TSize Size, vcl::TSize Glyph, vcl::TSize Text,
+                  bool HasText, vcl::TRect& TextRect, vcl::TPoint& GlyphPos) {
+    LayoutGlyphAndText(vcl::TRect(0, 0, Size.cx, Size.cy), vcl::TPoint(Glyph.cx, Glyph.cy),
+                       vcl::TPoint(Text.cx, Text.cy), 0, TextRect, GlyphPos,
+                       Glyph.cx > 0 && HasText ? Button.Spacing() : 0, Button.Margin(), AlignmentOf(Button),
+                       LayoutCode(Button.Layout()));
+}
+
 } // namespace
 
 vcl::TPoint TacBitBtnWnd::GlyphPos() {
@@ -875,14 +892,12 @@ vcl::TPoint TacBitBtnWnd::GlyphPos() {
     if (vcl::TBitBtn* button = BitBtn()) {
         vcl::TRect text;
         vcl::TPoint pos;
-        const vcl::TSize extent = WndText.empty() ? vcl::TSize(0, 0) : TextExtent();
-        LayoutGlyphAndText(vcl::TRect(0, 0, WndSize.cx, WndSize.cy), vcl::TPoint(glyph.cx, glyph.cy),
-                           vcl::TPoint(extent.cx, extent.cy), 0, text, pos,
-                           glyph.cx > 0 && !WndText.empty() ? button->Spacing() : 0, button->Margin(), 2,
-                           LayoutCode(button->Layout()));
+        LayoutBitBtn(*button, WndSize, glyph, WndText.empty() ? vcl::TSize(0, 0) : TextExtent(),
+                     !WndText.empty(), text, pos);
         return vcl::TPoint(pos.x + shift, pos.y + shift);
     }
-    const vcl::TRect caption = TacBtnWnd::CaptionRect();
+    // Before the caption as this adapter moves it, so that glyph and caption are centred as a pair.
+    const vcl::TRect caption = CaptionRect();
     return vcl::TPoint(caption.left - glyph.cx - 2, (WndSize.cy - glyph.cy) / 2 + shift);
 }
 
@@ -891,11 +906,7 @@ vcl::TRect TacBitBtnWnd::CaptionRect() {
     if (vcl::TBitBtn* button = BitBtn()) {
         vcl::TRect text;
         vcl::TPoint pos;
-        const vcl::TSize extent = TextExtent();
-        LayoutGlyphAndText(vcl::TRect(0, 0, WndSize.cx, WndSize.cy), vcl::TPoint(glyph.cx, glyph.cy),
-                           vcl::TPoint(extent.cx, extent.cy), 0, text, pos,
-                           glyph.cx > 0 && !WndText.empty() ? button->Spacing() : 0, button->Margin(), 2,
-                           LayoutCode(button->Layout()));
+        LayoutBitBtn(*button, WndSize, glyph, TextExtent(), !WndText.empty(), text, pos);
         if (Pressed())
             text.Offset(1, 1);
         return text;

@@ -13,8 +13,8 @@ namespace {
 using namespace smalltest;
 using adaptertest::AdImage;
 using adaptertest::ImageColor;
-using adaptertest::SectionColor;
 using adaptertest::SCheckBox;
+using adaptertest::SectionColor;
 using skin::TacCheckBoxWnd;
 
 constexpr int BoxW = 100, BoxH = 20, BoxX = 17, BoxY = 23;
@@ -29,14 +29,19 @@ TEST(CheckGlyphName, FollowsStyleAndCheckState) {
         const char* image;
     };
     const Case cases[] = {
-        {BS_CHECKBOX, 0, "BOXUNCHECKED"},          {BS_AUTOCHECKBOX, 1, "BOXCHECKED"},
-        {BS_3STATE, 2, "BOXGRAYED"},               {BS_AUTO3STATE, 1, "BOXCHECKED"},
-        {BS_RADIOBUTTON, 0, "RADIOUNCHECKED"},     {BS_AUTORADIOBUTTON, 1, "RADIOCHECKED"},
-        {BS_AUTORADIOBUTTON, 2, "BOXGRAYED"},      {BS_RADIOBUTTON | BS_LEFTTEXT, 1, "RADIOCHECKED"},
+        {BS_CHECKBOX, 0, "BOXUNCHECKED"},
+        {BS_AUTOCHECKBOX, 1, "BOXCHECKED"},
+        {BS_3STATE, 2, "BOXGRAYED"},
+        {BS_AUTO3STATE, 1, "BOXCHECKED"},
+        {BS_RADIOBUTTON, 0, "RADIOUNCHECKED"},
+        {BS_AUTORADIOBUTTON, 1, "RADIOCHECKED"},
+        {BS_AUTORADIOBUTTON, 2, "BOXGRAYED"},
+        {BS_RADIOBUTTON | BS_LEFTTEXT, 1, "RADIOCHECKED"},
         {BS_AUTOCHECKBOX | BS_MULTILINE, 0, "BOXUNCHECKED"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(skin::CheckGlyphName(c.style, c.state), c.image) << std::hex << c.style << " " << c.state;
+        EXPECT_STREQ(skin::CheckGlyphName(c.style, c.state), c.image)
+            << std::hex << c.style << " " << c.state;
     EXPECT_EQ(skin::CheckStateOf(BST_INDETERMINATE | BST_CHECKED), 2);
     EXPECT_EQ(skin::CheckStateOf(BST_CHECKED | BST_FOCUS), 1);
     EXPECT_EQ(skin::CheckStateOf(BST_PUSHED), 0);
@@ -45,7 +50,9 @@ TEST(CheckGlyphName, FollowsStyleAndCheckState) {
 
 class CheckBoxAdapter : public SmallTest {
 protected:
-    HWND Box(DWORD Style, const char* Text = "Gaveta") { return Child("Button", Text, Style, BoxX, BoxY, BoxW, BoxH); }
+    HWND Box(DWORD Style, const char* Text = "Gaveta") {
+        return Child("Button", Text, Style, BoxX, BoxY, BoxW, BoxH);
+    }
     // The look as the adapter paints it into a DC of its own.
     std::unique_ptr<vcl::TBitmap> Paint(HWND W) {
         auto shot = Canvas32(BoxW, BoxH);
@@ -53,7 +60,9 @@ protected:
         return shot;
     }
     // The colour at the middle of the glyph box at X.
-    static int32_t GlyphAt(vcl::TBitmap* B, int X = 0) { return ColourAt(B, X + GlyphSize / 2, GlyphTop + GlyphSize / 2); }
+    static int32_t GlyphAt(vcl::TBitmap* B, int X = 0) {
+        return ColourAt(B, X + GlyphSize / 2, GlyphTop + GlyphSize / 2);
+    }
     // The first column, from the left, with a pixel other than the section's colour right of From.
     static int FirstInk(vcl::TBitmap* B, int From) {
         for (int x = From; x < B->Width(); ++x)
@@ -154,7 +163,8 @@ TEST_F(CheckBoxAdapter, CheckAndRadioPairGolden) {
     auto b = Adapt<TacCheckBoxWnd>(radio);
     SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
     SendMessageA(radio, BM_SETCHECK, BST_CHECKED, 0);
-    RedrawWindow(parent->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(parent->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     platform::testing::RunUntilIdle();
     const auto shot = platform::testing::Screenshot(parent->Handle()).Crop(RECT{4, 4, 102, 56});
     EXPECT_MATCHES_GOLDEN(shot, "CheckRadioPair.png");
@@ -195,8 +205,8 @@ public:
             wc.lpszClassName = "SmallOwnerParent";
             RegisterClassA(&wc);
         }
-        wnd = CreateWindowExA(0, "SmallOwnerParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 160, 60, nullptr, nullptr,
-                              nullptr, nullptr);
+        wnd = CreateWindowExA(0, "SmallOwnerParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 160, 60, nullptr,
+                              nullptr, nullptr, nullptr);
     }
     ~OwnerParent() { DestroyWindow(wnd); }
     HWND wnd;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/PlatformTest.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "skin/adapters/acSBUtils.h"
 #include "skin/core/sCommonData.h"
@@ -50,7 +51,8 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         skin = std::make_unique<adaptertest::AdapterSkin>(Options());
-        parent = Coded() ? std::make_unique<adaptertest::BgParent>(ParentLeft, ParentTop, ParentWidth, ParentHeight)
+        parent = Coded() ? std::make_unique<adaptertest::BgParent>(ParentLeft, ParentTop, ParentWidth,
+                                                                   ParentHeight)
                          : std::make_unique<adaptertest::BgParent>(ParentLeft, ParentTop, ParentWidth,
                                                                    ParentHeight, PlainColour);
     }
@@ -60,14 +62,17 @@ protected:
                 DestroyWindow(w);
         parent.reset();
         skin.reset();
+        // The manager made the application's window; the platform's reset takes it away.
+        vcl::DoneApplication();
         PlatformTest::TearDown();
     }
     virtual adaptertest::AdapterSkinOptions Options() const { return {}; }
     virtual bool Coded() const { return true; }
 
-    HWND Child(const char* Class, const char* Text, DWORD Style, int X, int Y, int W, int H, DWORD ExStyle = 0) {
-        HWND w = CreateWindowExA(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, X, Y, W, H, parent->Handle(),
-                                 nullptr, nullptr, nullptr);
+    HWND Child(const char* Class, const char* Text, DWORD Style, int X, int Y, int W, int H,
+               DWORD ExStyle = 0) {
+        HWND w = CreateWindowExA(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, X, Y, W, H,
+                                 parent->Handle(), nullptr, nullptr, nullptr);
         windows.push_back(w);
         return w;
     }
