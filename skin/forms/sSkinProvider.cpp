@@ -11,6 +11,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinMenus.h"
+#include "skin/forms/sSkinProvider_CtrlAdapter.h"
 
 namespace skin {
 
@@ -262,6 +263,7 @@ TsSkinProvider::~TsSkinProvider() {
     MenuBandBmp.reset();
     if (MDIChildProvider == this)
         MDIChildProvider = nullptr;
+    delete std::exchange(ControlAdapter, nullptr);
 }
 
 void TsSkinProvider::StartRunTimeSkinning() {
@@ -293,7 +295,9 @@ void TsSkinProvider::Notification(vcl::TComponent* AComponent, vcl::TOperation O
         else if (Operation == vcl::opRemove && skinData_->SkinManager() == manager)
             skinData_->SetSkinManager(nullptr);
     }
-    // Child controls reach the control adapter when one exists; none does yet.
+    if (auto* control = dynamic_cast<vcl::TWinControl*>(AComponent);
+        control && Operation == vcl::opInsert && ControlAdapter && ControlAdapter->IsAdaptable(control))
+        ControlAdapter->AddNewItem(control);
 }
 
 void TsSkinProvider::UpdateScrollAdapter() {
@@ -306,9 +310,25 @@ void TsSkinProvider::FreeScrollAdapter() {
     DetachScrollAdapter(wnd, true, false, ScrollAdapter);
 }
 
-// The control adapter is another piece's; without it there is nothing to attach or release.
-void TsSkinProvider::AttachAdapters() {}
-void TsSkinProvider::ReleaseAdapters() {}
+void TsSkinProvider::AttachAdapters() {
+    if (Designing(this) || !ServedForm || !Skinned())
+        return;
+    if (!ControlAdapter)
+        ControlAdapter = new TacCtrlAdapter(this);
+    ControlAdapter->AttachAllControls();
+}
+
+// The controls heard of the removal from the provider's broadcast; freeing the adapter unhooks them.
+void TsSkinProvider::ReleaseAdapters() {
+    delete std::exchange(ControlAdapter, nullptr);
+}
+
+void TsSkinProvider::ReattachControls(vcl::TWinControl* Root) {
+    if (ControlAdapter)
+        ControlAdapter->AttachAllControls(Root);
+    else
+        AttachAdapters();
+}
 
 // The extended-border window is another piece's; without it the "in line" state is "none".
 void TsSkinProvider::UpdateBorderWindow() {}

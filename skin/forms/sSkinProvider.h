@@ -221,10 +221,12 @@ public:
     void AfterConstruction() override;
     void Loaded() override;
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
-    // Makes the control adapter and attaches the child controls (no adapter exists yet: nothing).
+    // Skinned at run time: makes the control adapter when there is none and attaches the form's controls.
     virtual void AttachAdapters();
-    // Tells the control adapter of a skin removal and frees it (none exists yet: nothing).
+    // Frees the control adapter after a skin removal: its controls get their own procedures back.
     void ReleaseAdapters();
+    // The control adapter walks Root (nullptr: the form) again; AttachAdapters when there is none.
+    void ReattachControls(vcl::TWinControl* Root = nullptr);
     // Applies the current skin to the form; nothing while passive. Idempotent.
     void ApplySkinToForm();
     // The first skin application of a run-time or streamed provider.
