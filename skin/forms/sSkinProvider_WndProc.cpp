@@ -262,7 +262,8 @@ void ActiveRefresh(TsSkinProvider& P) {
 void ChildChanged(TsSkinProvider& P, TMessage& M) {
     if (P.FormLoading())
         return;
-    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TObject*>(M.LParam));
+    // The sender puts the control itself in LParam.
+    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TControl*>(M.LParam));
     if (!control) {
         if (P.ControlAdapter)
             P.ControlAdapter->WalkPosted = false;

@@ -380,7 +380,7 @@ TEST_F(CtrlAdapterTest, ProviderAddsChangedChildrenAndDropsTheAdapterWithTheSkin
     inner->SetParent(panel);
     inner->HandleNeeded();
     SendMessageA(form->Handle(), skin::SM_ALPHACMD, skin::SkinCommandParam(skin::SCMD_CHILDCHANGED),
-                 LPARAM(static_cast<vcl::TObject*>(panel)));
+                 LPARAM(static_cast<vcl::TControl*>(panel)));
     // The panel's components are walked before its children.
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Inner", "Late"}));
     ASSERT_NE(skin::FindAdapter(late->Handle()), nullptr);
