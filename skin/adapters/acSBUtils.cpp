@@ -484,7 +484,7 @@ bool PaintPlainBorder(vcl::TBitmap* Cache) {
     if (uint32_t(border) == KeyRgb)
         return false;
     const vcl::TRect all(0, 0, Cache->Width(), Cache->Height());
-    FillRectOpaque(Cache, all, vcl::clWindow);
+    FillRectOpaque(Cache, all, vcl::TColor(vcl::ColorToRGB(vcl::clWindow)));
     FillFrameStrips(Cache, all, 1, 1, 1, 1, vcl::TColor(border));
     return true;
 }
