@@ -67,8 +67,8 @@ struct BarScene {
         form = new vcl::TForm(nullptr, 0);
         form->SetBounds(20, 20, 200, 360);
         form->Show();
-        wnd = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 16, 300, form->Handle(),
-                              nullptr, nullptr, nullptr);
+        wnd = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 16, 300,
+                              form->Handle(), nullptr, nullptr, nullptr);
         SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
         SetScrollInfo(wnd, SB_VERT, &si, FALSE);
         adapter = skin::NewAdapter<skin::TacScrollWnd>(false, wnd, "EDIT", ProgramSkin(), nullptr);

@@ -1099,7 +1099,7 @@ void DetachScrollAdapterOnce(TacScrollWnd* Adapter, HWND Handle, bool Free, bool
         return;
     // A later subclasser holds the window: its chain still calls our thunk, which must keep forwarding.
     if (Adapter->ObjectInstance && !Adapter->Destroyed) {
-        // TMPFWD ForwardObjectInstance(Adapter->ObjectInstance, Adapter->OldWndProc);
+        ForwardObjectInstance(Adapter->ObjectInstance, Adapter->OldWndProc);
         Adapter->ObjectInstance = nullptr;
         Adapter->Destroyed = true;
     }

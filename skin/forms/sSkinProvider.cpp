@@ -300,6 +300,16 @@ void TsSkinProvider::Notification(vcl::TComponent* AComponent, vcl::TOperation O
         ControlAdapter->AddNewItem(control);
 }
 
+void TsSkinProvider::UpdateScrollAdapter() {
+    if (hooked_ && ServedForm && ServedForm->HandleAllocated())
+        UpdateScrollWndAdapter(skinData_.get(), ScrollAdapter);
+}
+
+void TsSkinProvider::FreeScrollAdapter() {
+    HWND wnd = ServedForm && ServedForm->HandleAllocated() ? ServedForm->Handle() : nullptr;
+    DetachScrollAdapter(wnd, true, false, ScrollAdapter);
+}
+
 void TsSkinProvider::AttachAdapters() {
     if (Designing(this) || !ServedForm || !Skinned())
         return;
@@ -318,16 +328,6 @@ void TsSkinProvider::ReattachControls(vcl::TWinControl* Root) {
         ControlAdapter->AttachAllControls(Root);
     else
         AttachAdapters();
-}
-
-void TsSkinProvider::UpdateScrollAdapter() {
-    if (hooked_ && ServedForm && ServedForm->HandleAllocated())
-        UpdateScrollWndAdapter(skinData_.get(), ScrollAdapter);
-}
-
-void TsSkinProvider::FreeScrollAdapter() {
-    HWND wnd = ServedForm && ServedForm->HandleAllocated() ? ServedForm->Handle() : nullptr;
-    DetachScrollAdapter(wnd, true, false, ScrollAdapter);
 }
 
 // The extended-border window is another piece's; without it the "in line" state is "none".

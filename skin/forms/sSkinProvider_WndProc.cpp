@@ -262,8 +262,11 @@ void ActiveRefresh(TsSkinProvider& P) {
 void ChildChanged(TsSkinProvider& P, TMessage& M) {
     if (P.FormLoading())
         return;
-    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TObject*>(M.LParam));
+    // The sender puts the control itself in LParam.
+    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TControl*>(M.LParam));
     if (!control) {
+        if (P.ControlAdapter)
+            P.ControlAdapter->WalkPosted = false;
         P.ReattachControls();
         return;
     }
@@ -577,6 +580,17 @@ void OnShowWindow(TsSkinProvider& P, TMessage& M) {
     }
 }
 
+// A window made inside the form (a hidden panel's buttons get theirs when it opens): once it is complete,
+// the form is walked again, one walk for a burst of them.
+void OnParentNotify(TsSkinProvider& P, TMessage& M) {
+    P.CallDefault(M);
+    TacCtrlAdapter* adapter = P.ControlAdapter;
+    if (LOWORD(M.WParam) != WM_CREATE || !adapter || adapter->WalkPosted || !FormWnd(P))
+        return;
+    adapter->WalkPosted = true;
+    PostMessageA(FormWnd(P), SM_ALPHACMD, SkinCommandParam(SCMD_CHILDCHANGED), 0);
+}
+
 void OnChildActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
     P.RefreshMenusOnce();
@@ -846,6 +860,7 @@ constexpr wndproc::THandlerEntry kWindowHandlers[] = {
     {WM_NCACTIVATE, OnNCActivate},
     {WM_SHOWWINDOW, OnShowWindow},
     {WM_CHILDACTIVATE, OnChildActivate},
+    {WM_PARENTNOTIFY, OnParentNotify},
     {vcl::CM_VISIBLECHANGED, OnVisibleChanged},
     {vcl::CM_SHOWINGCHANGED, OnShowingChanged},
     {WM_CLOSE, OnClose},

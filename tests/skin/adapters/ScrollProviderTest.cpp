@@ -7,7 +7,7 @@
 #include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/sMessages.h"
 #include "skin/forms/sSkinProvider.h"
-#include "tests/skin/kit/AdapterKit.h"
+#include "tests/skin/kit/FrameKit.h"
 
 namespace {
 
@@ -16,19 +16,20 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         skin::ResetAdapterState();
-        skin_ = std::make_unique<adaptertest::AdapterSkin>();
+        skin_ = std::make_unique<frametest::FrameSkin>();
         form_ = new vcl::TForm(nullptr, 0);
         form_->SetBorderStyle(vcl::bsSizeable);
         form_->SetBounds(30, 30, 320, 240);
         ownProc_ = form_->WindowProc;
     }
     void TearDown() override {
-        delete form_;
+        form_->Free();
         skin_.reset();
+        vcl::DoneApplication();
         skin::ResetAdapterState();
         PlatformTest::TearDown();
     }
-    std::unique_ptr<adaptertest::AdapterSkin> skin_;
+    std::unique_ptr<frametest::FrameSkin> skin_;
     vcl::TForm* form_ = nullptr;
     vcl::TWndMethod ownProc_;
 };

@@ -58,15 +58,14 @@ struct Receiver {
     }
 };
 
+// Registered again in every test: the platform forgets classes between tests.
 const char* ReceiverClass() {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSA wc{};
+    WNDCLASSA wc{};
+    if (!GetClassInfoA(nullptr, "ScrollReceiver", &wc)) {
         wc.lpfnWndProc = &Receiver::Proc;
         wc.lpszClassName = "ScrollReceiver";
         wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
         RegisterClassA(&wc);
-        registered = true;
     }
     return "ScrollReceiver";
 }
@@ -76,6 +75,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         skin::ResetAdapterState();
+        bindings_ = skin::AdapterState().Bindings;
         skin::AdapterState().Bindings.GetScrollBarInfo = nullptr;
         Receiver::Log().clear();
         Receiver::ScrollsItself() = false;
@@ -89,6 +89,7 @@ protected:
         parent_.reset();
         skin_.reset();
         skin::ResetAdapterState();
+        skin::AdapterState().Bindings = bindings_;
         PlatformTest::TearDown();
     }
 
@@ -139,6 +140,7 @@ protected:
         return {(v.left + v.right) / 2, v.top + Along};
     }
 
+    skin::TacAdapterBindings bindings_;
     std::unique_ptr<AdapterSkin> skin_;
     std::unique_ptr<BgParent> parent_;
     HWND wnd_ = nullptr;
@@ -235,9 +237,11 @@ TEST_F(ScrollWindow, ScrollMessageBracketedAndPositionStoredOrHandedOver) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
     GetScrollInfo(wnd_, SB_HORZ, &si);
     EXPECT_EQ(si.nPos, 70000);
-    for (const Logged& l : Receiver::Log())
-        if (l.msg == skin::SM_ALPHACMD)
+    for (const Logged& l : Receiver::Log()) {
+        if (l.msg == skin::SM_ALPHACMD) {
             EXPECT_EQ(l.lParam, LPARAM(MAKELONG(SB_THUMBTRACK, WM_HSCROLL)));
+        }
+    }
 
     // A window that scrolls itself: its information untouched, the position in LParam.
     Receiver::ScrollsItself() = true;
@@ -460,6 +464,7 @@ TEST_F(ScrollWindow, FreedUnderALaterSubclasserTheChainStillReachesTheWindow) {
         SetWindowLongPtrA(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LaterSubclasser)));
     EXPECT_EQ(g_before, adapter_->ObjectInstance);
     skin::DetachScrollAdapter(wnd_, true, false, adapter_);
+    g_laterCalls = 0;
     EXPECT_EQ(adapter_, nullptr);
     EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(wnd_, GWLP_WNDPROC)), &LaterSubclasser);
     EXPECT_EQ(skin::FindAdapter(wnd_), nullptr);
