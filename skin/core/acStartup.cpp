@@ -1,6 +1,10 @@
 #include "skin/core/acStartup.h"
 
 #include "skin/adapters/acSBUtils.h"
+#include "skin/adapters/acSBUtils_Edit.h"
+#include "skin/adapters/acSBUtils_Panel.h"
+#include "skin/adapters/acSBUtils_Small.h"
+#include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/acMessageBox.h"
 #include "skin/core/acUtils.h"
 #include "skin/core/sConst.h"
@@ -58,6 +62,10 @@ TSkinUnitList& SkinUnits() {
         {"acAlphaImageList", acAlphaImageListStartup, acAlphaImageListFinalize},
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"acSBUtils", acSBUtilsStartup, acSBUtilsFinalize},
+        {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
+        {"acSBUtils_Edit", acSBUtils_EditStartup, acSBUtils_EditFinalize},
+        {"acSBUtils_Small", acSBUtils_SmallStartup, acSBUtils_SmallFinalize},
+        {"acSBUtils_Panel", acSBUtils_PanelStartup, acSBUtils_PanelFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},
     });
     return list;

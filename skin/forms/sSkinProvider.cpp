@@ -5,11 +5,13 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Menus.h"
+#include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/sMaskData.h"
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinMenus.h"
+#include "skin/forms/sSkinProvider_CtrlAdapter.h"
 
 namespace skin {
 
@@ -227,6 +229,8 @@ void TsSkinProvider::Unhook() {
         return;
     hooked_ = false;
     UnregisterSkinnedForm(ServedForm);
+    // The adapter holds our hook as its previous method: it lets go first.
+    FreeScrollAdapter();
     ServedForm->WindowProc = SavedWindowProc;
 }
 
@@ -246,6 +250,7 @@ TsSkinProvider::~TsSkinProvider() {
         hooked_ = false;
         ServedForm = nullptr;
     }
+    FreeScrollAdapter();
     UpdateBorderWindow();
     addedTitle_.reset();
     DropButtonAnimations();
@@ -258,6 +263,7 @@ TsSkinProvider::~TsSkinProvider() {
     MenuBandBmp.reset();
     if (MDIChildProvider == this)
         MDIChildProvider = nullptr;
+    delete std::exchange(ControlAdapter, nullptr);
 }
 
 void TsSkinProvider::StartRunTimeSkinning() {
@@ -289,12 +295,40 @@ void TsSkinProvider::Notification(vcl::TComponent* AComponent, vcl::TOperation O
         else if (Operation == vcl::opRemove && skinData_->SkinManager() == manager)
             skinData_->SetSkinManager(nullptr);
     }
-    // Child controls reach the control adapter when one exists; none does yet.
+    if (auto* control = dynamic_cast<vcl::TWinControl*>(AComponent);
+        control && Operation == vcl::opInsert && ControlAdapter && ControlAdapter->IsAdaptable(control))
+        ControlAdapter->AddNewItem(control);
 }
 
-// The control adapter is another piece's; without it there is nothing to attach or release.
-void TsSkinProvider::AttachAdapters() {}
-void TsSkinProvider::ReleaseAdapters() {}
+void TsSkinProvider::UpdateScrollAdapter() {
+    if (hooked_ && ServedForm && ServedForm->HandleAllocated())
+        UpdateScrollWndAdapter(skinData_.get(), ScrollAdapter);
+}
+
+void TsSkinProvider::FreeScrollAdapter() {
+    HWND wnd = ServedForm && ServedForm->HandleAllocated() ? ServedForm->Handle() : nullptr;
+    DetachScrollAdapter(wnd, true, false, ScrollAdapter);
+}
+
+void TsSkinProvider::AttachAdapters() {
+    if (Designing(this) || !ServedForm || !Skinned())
+        return;
+    if (!ControlAdapter)
+        ControlAdapter = new TacCtrlAdapter(this);
+    ControlAdapter->AttachAllControls();
+}
+
+// The controls heard of the removal from the provider's broadcast; freeing the adapter unhooks them.
+void TsSkinProvider::ReleaseAdapters() {
+    delete std::exchange(ControlAdapter, nullptr);
+}
+
+void TsSkinProvider::ReattachControls(vcl::TWinControl* Root) {
+    if (ControlAdapter)
+        ControlAdapter->AttachAllControls(Root);
+    else
+        AttachAdapters();
+}
 
 // The extended-border window is another piece's; without it the "in line" state is "none".
 void TsSkinProvider::UpdateBorderWindow() {}
@@ -508,10 +542,12 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             PrepareMenus();
             UpdateBorderWindow();
             RedrawWindow(ServedForm->Handle(), nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_INVALIDATE);
+            UpdateScrollAdapter();
         }
         return;
     }
     UpdateBorderWindow();
+    FreeScrollAdapter();
     PrepareMenus();
     if (SetWindowThemeProc && ServedForm->HandleAllocated())
         SetWindowThemeProc(ServedForm->Handle(), nullptr, nullptr);

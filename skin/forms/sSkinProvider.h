@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
+#include "skin/adapters/acSBUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sConst.h"
 #include "skin/render/acMaskTiles.h"
@@ -220,10 +221,12 @@ public:
     void AfterConstruction() override;
     void Loaded() override;
     void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
-    // Makes the control adapter and attaches the child controls (no adapter exists yet: nothing).
+    // Skinned at run time: makes the control adapter when there is none and attaches the form's controls.
     virtual void AttachAdapters();
-    // Tells the control adapter of a skin removal and frees it (none exists yet: nothing).
+    // Frees the control adapter after a skin removal: its controls get their own procedures back.
     void ReleaseAdapters();
+    // The control adapter walks Root (nullptr: the form) again; AttachAdapters when there is none.
+    void ReattachControls(vcl::TWinControl* Root = nullptr);
     // Applies the current skin to the form; nothing while passive. Idempotent.
     void ApplySkinToForm();
     // The first skin application of a run-time or streamed provider.
@@ -323,8 +326,12 @@ public:
     uint8_t ShowAnimating = 0;
     uint8_t NoHideAnimation = 0;
     uint8_t AnimBusy = 0;
-    TacScrollWnd* ScrollAdapter = nullptr;    // seam: always null here
-    TacCtrlAdapter* ControlAdapter = nullptr; // seam: always null here
+    // Skinned scroll bars of the form, in front of the provider's hook while the frame is skinned.
+    TacAdapterPtr<TacScrollWnd> ScrollAdapter;
+    // Made when missing while the skin is active, freed while it is not (sSkinProvider.cpp).
+    void UpdateScrollAdapter();
+    void FreeScrollAdapter();
+    TacCtrlAdapter* ControlAdapter = nullptr; // owned; made by AttachAdapters while skinned
     uint32_t FormStateBits = 0;               // fsb* values
     uint8_t RegionBusy = 0;
     uint8_t MenuDirty = 1;

@@ -13,6 +13,7 @@
 #include "skin/core/sSkinManager.h"
 #include "skin/core/sVclUtils.h"
 #include "skin/forms/sSkinProvider.h"
+#include "skin/forms/sSkinProvider_CtrlAdapter.h"
 #include "skin/render/acSurface32.h"
 
 namespace skin {
@@ -126,6 +127,7 @@ void SkinRemoved(TsSkinProvider& P, TMessage& M) {
             BroadcastToControls(P.ServedForm, M);
         return;
     }
+    P.FreeScrollAdapter();
     if (HWND wnd = FormWnd(P))
         SetDwmTransitions(wnd, false);
     HandleSkinCommand(M, P.SkinData());
@@ -227,12 +229,15 @@ void ActiveSkinLoaded(TsSkinProvider& P) {
     P.PrepareMenus();
     MarkFrameChanged(P);
     SendNCPaint(P);
+    P.ReattachControls();
 }
 
 void ActiveRefresh(TsSkinProvider& P) {
     vcl::TCustomForm& form = *P.ServedForm;
     TsCommonData& data = *P.SkinData();
     P.AttachAdapters();
+    if (P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
     if (form.Parent())
         data.StateBits &= uint16_t(~sbPlainLook);
     P.MenuRows = -1;
@@ -251,6 +256,27 @@ void ActiveRefresh(TsSkinProvider& P) {
     P.ApplyFormColor();
     data.SetUpdating(false);
     P.RefreshSysMenu(true);
+}
+
+// A control was made or moved: it and what it holds are attached (the whole form without one).
+void ChildChanged(TsSkinProvider& P, TMessage& M) {
+    if (P.FormLoading())
+        return;
+    // The sender puts the control itself in LParam.
+    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TControl*>(M.LParam));
+    if (!control) {
+        if (P.ControlAdapter)
+            P.ControlAdapter->WalkPosted = false;
+        P.ReattachControls();
+        return;
+    }
+    if (!P.ControlAdapter)
+        P.AttachAdapters();
+    if (TacCtrlAdapter* adapter = P.ControlAdapter) {
+        if (adapter->IsAdaptable(control))
+            adapter->AddNewItem(control);
+        adapter->AttachAllControls(control);
+    }
 }
 
 void ActiveSkinCommand(TsSkinProvider& P, TMessage& M) {
@@ -300,7 +326,7 @@ void ActiveSkinCommand(TsSkinProvider& P, TMessage& M) {
         M.Result = data.GetColor(0);
         break;
     case SCMD_CHILDCHANGED:
-        // Nothing to re-attach without a control adapter.
+        ChildChanged(P, M);
         break;
     case SCMD_LOCKREDRAW:
         if (data.NeedsParentPaint())
@@ -480,7 +506,11 @@ private:
 
 void OnActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
-    if (!Showing(P) || Creating(P))
+    if (!Showing(P))
+        return;
+    if (!P.ScrollAdapter && P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
+    if (Creating(P))
         return;
     P.MenuRows = -1;
     if (LOWORD(M.WParam) == WA_ACTIVE) {
@@ -550,6 +580,17 @@ void OnShowWindow(TsSkinProvider& P, TMessage& M) {
     }
 }
 
+// A window made inside the form (a hidden panel's buttons get theirs when it opens): once it is complete,
+// the form is walked again, one walk for a burst of them.
+void OnParentNotify(TsSkinProvider& P, TMessage& M) {
+    P.CallDefault(M);
+    TacCtrlAdapter* adapter = P.ControlAdapter;
+    if (LOWORD(M.WParam) != WM_CREATE || !adapter || adapter->WalkPosted || !FormWnd(P))
+        return;
+    adapter->WalkPosted = true;
+    PostMessageA(FormWnd(P), SM_ALPHACMD, SkinCommandParam(SCMD_CHILDCHANGED), 0);
+}
+
 void OnChildActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
     P.RefreshMenusOnce();
@@ -583,12 +624,15 @@ void OnShowingChanged(TsSkinProvider& P, TMessage& M) {
         wnd && (!vcl::Application->MainForm() || vcl::Application->MainForm() == &form))
         PreviewHandshake(wnd);
     P.PrepareMenus();
+    P.ReattachControls();
     P.AnimBusy = 0;
     P.SkinData()->SetUpdating(false);
     P.UpdateBorderWindow();
     P.CallDefault(M);
-    if (P.Skinned())
+    if (P.Skinned()) {
+        P.UpdateScrollAdapter();
         Redraw(P, RDW_ALLCHILDREN | RDW_INVALIDATE);
+    }
 }
 
 void OnClose(TsSkinProvider& P, TMessage& M) {
@@ -816,6 +860,7 @@ constexpr wndproc::THandlerEntry kWindowHandlers[] = {
     {WM_NCACTIVATE, OnNCActivate},
     {WM_SHOWWINDOW, OnShowWindow},
     {WM_CHILDACTIVATE, OnChildActivate},
+    {WM_PARENTNOTIFY, OnParentNotify},
     {vcl::CM_VISIBLECHANGED, OnVisibleChanged},
     {vcl::CM_SHOWINGCHANGED, OnShowingChanged},
     {WM_CLOSE, OnClose},

@@ -25,3 +25,7 @@ ferrinax_add_e2e_test(NAME ferrinax2.skin_start_real_fonts PROGRAM Ferrinax2 PRO
 ferrinax_add_e2e_test(NAME ferrinax2.skin_journal47 PROGRAM Ferrinax2 PROGRAM_FOLDER
                       FILES ferrinax2_skin/journal47/KolvEmu.ini
                       SCRIPT ferrinax2_skin/journal47.txt CHECKS ferrinax2_skin/journal47.checks)
+# The panels' command buttons on the program's skin: the skin's button look, the hot look under the
+# pointer, labels in the skin's font colour, and "Estado Gaveta" still running its command.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_buttons PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      SCRIPT ferrinax2_skin/buttons.txt CHECKS ferrinax2_skin/buttons.checks)
