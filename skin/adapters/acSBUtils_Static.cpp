@@ -68,13 +68,8 @@ UINT TacStaticWnd::CaptionFlags(HWND Wnd) {
     return flags;
 }
 
-void TacStaticWnd::RedrawAround(vcl::TMessage& Message, bool Root) {
-    WithRedrawOff(CtrlHandle, [&] {
-        if (Root)
-            TacMainWnd::HandleMessage(Message);
-        else
-            PassOn(Message);
-    });
+void TacStaticWnd::SetTextQuietly(vcl::TMessage& Message) {
+    WithRedrawOff(CtrlHandle, [&] { TacMainWnd::HandleMessage(Message); });
     SkinData->LookStale = true;
 }
 
@@ -98,7 +93,7 @@ void TacStaticWnd::HandleMessage(vcl::TMessage& Message) {
     case WM_SETTEXT:
         if (!visible)
             break;
-        RedrawAround(Message, true);
+        SetTextQuietly(Message);
         RedrawWindow(CtrlHandle, nullptr, nullptr, RedrawErase);
         return;
     case WM_PAINT: {
@@ -183,8 +178,7 @@ void TacBtnWnd::HandleWithRedrawOff(vcl::TMessage& Message, bool Root) {
     SkinData->LookStale = true;
 }
 
-void TacBtnWnd::MouseActive(vcl::TMessage& Message) {
-    (void)Message;
+void TacBtnWnd::MouseActive() {
     if (SkinData->Hovered || !SkinManager || SkinManager->ActiveControl() != CtrlHandle ||
         !CursorInside(CtrlHandle))
         return;
@@ -195,8 +189,7 @@ void TacBtnWnd::MouseActive(vcl::TMessage& Message) {
     SkinData->ShowGlow(false, CtrlHandle);
 }
 
-void TacBtnWnd::MouseInactive(vcl::TMessage& Message) {
-    (void)Message;
+void TacBtnWnd::MouseInactive() {
     if (!SkinData->Hovered)
         return;
     ClearGlowEffects(false);
@@ -235,10 +228,10 @@ void TacBtnWnd::HandleMessage(vcl::TMessage& Message) {
                 RedrawNow(RedrawAllFlags);
             return;
         case SCMD_MOUSEACTIVE:
-            MouseActive(Message);
+            MouseActive();
             break;
         case SCMD_MOUSEINACTIVE:
-            MouseInactive(Message);
+            MouseInactive();
             break;
         default:
             break;

@@ -27,8 +27,8 @@ public:
     static UINT CaptionFlags(HWND Wnd);
 
 protected:
-    // WM_SETREDRAW off around Work, the look marked stale, then the window redrawn and erased at once.
-    void RedrawAround(vcl::TMessage& Message, bool Root);
+    // WM_SETTEXT handled with the window's redraw off; the look marked stale.
+    void SetTextQuietly(vcl::TMessage& Message);
 };
 
 // A push button painted from its section in the button's state: pressed, hot (focused, hovered, default),
@@ -62,8 +62,9 @@ public:
 protected:
     // WM_PAINT and WM_PRINT: the cache rebuilt and copied to the message's DC or the window's.
     void PaintButton(vcl::TMessage& Message);
-    void MouseActive(vcl::TMessage& Message);
-    void MouseInactive(vcl::TMessage& Message);
+    // SCMD_MOUSEACTIVE: hot when the pointer really is over the button; SCMD_MOUSEINACTIVE: back to normal.
+    void MouseActive();
+    void MouseInactive();
     void TrackActiveControl(UINT Msg);
     // WM_SETREDRAW off around the message's own handling, then the look marked stale.
     void HandleWithRedrawOff(vcl::TMessage& Message, bool Root);

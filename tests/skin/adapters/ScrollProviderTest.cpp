@@ -15,6 +15,7 @@ class ScrollProvider : public platform::testing::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
+        vcl::DoneApplication(); // whatever forms an earlier test left
         skin::ResetAdapterState();
         skin_ = std::make_unique<frametest::FrameSkin>();
         form_ = new vcl::TForm(nullptr, 0);
