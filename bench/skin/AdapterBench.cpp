@@ -1,8 +1,11 @@
-// Adapters' painting with the program's own skin, side by side with plain memory work of the same size
-// (bench/gdi/Versus.h): a 16 x 300 skinned scroll bar repainted as the hover timer repaints it, against a
-// memcpy of the bar's bytes. "ratio" is our time over the reference's; the table at the end sets each
-// against its ceiling.
+// Adapters' painting in the program's main form with its own skin, side by side with plain memory work of
+// the same size (bench/gdi/Versus.h): a 16 x 300 skinned scroll bar repainted as the hover timer repaints
+// it, against a memcpy of the bar's bytes; and the whole skinned main form with its adapted TButtons
+// painted again, against a memcpy of its pixels. The form runs headless from a temporary copy of the
+// program folder (FERRINAX_BIN_DIR, else the build's bin folder) with the emulated printer. "ratio" is
+// our time over the reference's; the table at the end sets each against its ceiling.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/UFerrinax2.h"
 #include "bench/gdi/Versus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/win32.h"
+#include "printer/kolvfi32/kolvemu.h"
 #include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/acStartup.h"
 #include "skin/core/sSkinManager.h"
@@ -44,39 +49,67 @@ void HandleWaiting() {
     }
 }
 
-skin::TsSkinManager* ProgramSkin() {
-    static skin::TsSkinManager* manager = nullptr;
-    if (!manager) {
-        manager = new skin::TsSkinManager(nullptr);
-        manager->SetActive(false);
-        const std::filesystem::path frog(THEFROG_DIR);
-        manager->SetSkinDirectory(frog.parent_path().string() + "/");
-        manager->SetSkinName(frog.filename().string());
-        manager->SetActive(true);
-    }
-    return manager;
+namespace fs = std::filesystem;
+
+fs::path ProgramFolder() {
+    if (const char* bin = std::getenv("FERRINAX_BIN_DIR"))
+        return bin;
+    return fs::read_symlink("/proc/self/exe").parent_path() / ".." / ".." / "bin";
 }
 
-// A shown form with a raw child that has only a vertical bar, 16 wide and 300 high, under a scroll adapter.
+// The program's main form, shown from a copy of the program folder.
+struct FormScene {
+    fs::path dir;
+
+    FormScene() {
+        dir = fs::temp_directory_path() / ("ferrinax2-adapterbench-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path bin = ProgramFolder();
+        for (const char* sub : {"Arquivos", "Modelos"})
+            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive);
+        fs::copy_file(bin / "Registra.bat", dir / "Registra.bat");
+        KolvEmu_SetBaseDir(dir.c_str());
+        KolvEmu_Reset(nullptr);
+        app::detail::PastaDoPrograma = dir.string();
+        vcl::Application->CreateForm(app::FPrincipal);
+        app::FPrincipal->Show();
+        HandleWaiting();
+    }
+    ~FormScene() {
+        KolvEmu_SetBaseDir(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    FormScene(const FormScene&) = delete;
+    FormScene& operator=(const FormScene&) = delete;
+    HWND Wnd() const { return app::FPrincipal->Handle(); }
+};
+
+FormScene* formScene = nullptr;
+
+FormScene& TheForm() {
+    if (!formScene)
+        formScene = new FormScene;
+    return *formScene;
+}
+
+// A raw child of the main form with only a vertical bar, 16 wide and 300 high, under a scroll adapter on
+// the form's skin, its thumb hovered as the hover timer finds it.
 struct BarScene {
-    vcl::TForm* form = nullptr;
     HWND wnd = nullptr;
     skin::TacAdapterPtr<skin::TacScrollWnd> adapter;
 
     BarScene() {
-        form = new vcl::TForm(nullptr, 0);
-        form->SetBounds(20, 20, 200, 360);
-        form->Show();
         wnd = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 10, 10, 16, 300,
-                              form->Handle(), nullptr, nullptr, nullptr);
+                              TheForm().Wnd(), nullptr, nullptr, nullptr);
         SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
         SetScrollInfo(wnd, SB_VERT, &si, FALSE);
-        adapter = skin::NewAdapter<skin::TacScrollWnd>(false, wnd, "EDIT", ProgramSkin(), nullptr);
+        adapter = skin::NewAdapter<skin::TacScrollWnd>(false, wnd, "EDIT", skin::DefaultManager, nullptr);
         adapter->VertBar->BarThickness = 16;
         SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         HandleWaiting();
-        // Hovering the thumb, as the hover timer finds it.
         skin::TacScrollTracking& t = skin::AdapterState().Scroll;
         t.Wnd = wnd;
         t.HoverBar = SB_VERT;
@@ -85,7 +118,6 @@ struct BarScene {
     ~BarScene() {
         adapter.reset();
         DestroyWindow(wnd);
-        delete form;
         HandleWaiting();
     }
     BarScene(const BarScene&) = delete;
@@ -110,14 +142,35 @@ void ScrollBarHoverRepaint(benchmark::State& state) {
     state.counters["bar_w"] = bar.Width();
     state.counters["bar_h"] = bar.Height();
     Record(state, "scroll bar 16x300 hover repaint vs memcpy", 4.0);
+    delete barScene;
+    barScene = nullptr;
+}
+
+void MainFormRepaint(benchmark::State& state) {
+    const HWND form = TheForm().Wnd();
+    RECT r{};
+    GetWindowRect(form, &r);
+    const size_t bytes = size_t(r.right - r.left) * size_t(r.bottom - r.top) * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    bench::Versus(
+        state,
+        [&] {
+            RedrawWindow(form, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        },
+        [&] { std::memcpy(to.data(), from.data(), bytes); });
+    state.counters["form_w"] = r.right - r.left;
+    state.counters["form_h"] = r.bottom - r.top;
+    Record(state, "main form with its TButtons vs memcpy", 5.0);
 }
 
 BENCHMARK(ScrollBarHoverRepaint)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainFormRepaint)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("PLATFORM_DISPLAY", "headless", 0);
+    setenv("PLATFORM_DISPLAY", "headless", 1); // painting only: nothing shown
     skin::InitializeSkinUnits();
     vcl::Application->Initialize();
     benchmark::Initialize(&argc, argv);
@@ -130,9 +183,9 @@ int main(int argc, char** argv) {
         else
             std::printf("%-48s %7.2fx %8s %10.1f\n", name.c_str(), r.ratio, "-", r.us);
     }
-    delete barScene;
     benchmark::Shutdown();
     vcl::DoneApplication();
+    delete formScene;
     skin::FinalizeSkinUnits();
     return 0;
 }

@@ -793,7 +793,7 @@ void TacScrollWnd::OnMouseMove(vcl::TMessage& M) {
         return;
     }
     if (t.Wnd != CtrlHandle || t.PressedPart == sbpNone) {
-        TacMainWnd::HandleMessage(M);
+        PassOn(M);
         return;
     }
     POINT p{int16_t(LOWORD(M.LParam)), int16_t(HIWORD(M.LParam))};
@@ -813,7 +813,7 @@ bool TacScrollWnd::EndsButtonUpHere() const {
 void TacScrollWnd::OnButtonUp(vcl::TMessage& M) {
     TacScrollTracking& t = Track();
     if (t.Wnd != CtrlHandle || t.PressedPart == sbpNone) {
-        TacMainWnd::HandleMessage(M);
+        PassOn(M);
         return;
     }
     ReleaseCapture();
@@ -982,7 +982,7 @@ bool TacScrollWnd::HandleScrollMessage(vcl::TMessage& M) {
         if ((M.WParam & 0xFFF0) == SC_VSCROLL || (M.WParam & 0xFFF0) == SC_HSCROLL)
             M.Result = 0;
         else
-            TacMainWnd::HandleMessage(M);
+            PassOn(M);
         return true;
     case WM_TIMER:
         OnTimer(M);
@@ -1031,6 +1031,9 @@ void TacScrollWnd::HandleMessage(vcl::TMessage& M) {
             return;
         break;
     }
+    case WM_CONTEXTMENU:
+        TacMainWnd::HandleMessage(M);
+        return;
     default:
         break;
     }
@@ -1038,16 +1041,20 @@ void TacScrollWnd::HandleMessage(vcl::TMessage& M) {
         if (M.Msg == SM_ALPHACMD && SkinCommandCode(M.WParam) == SCMD_SKINLOADED && SkinData &&
             M.LParam == reinterpret_cast<LPARAM>(SkinData->SkinManager()))
             SkinData->UpdateIndexes();
-        TacMainWnd::HandleMessage(M);
+        PassOn(M);
         return;
     }
     if (M.Msg == SM_ALPHACMD) {
-        HandleSkinCommand(M);
+        // A provider's form: the provider behind answers for its own data.
+        if (SkinData && !SkinData->HostControl() && SkinData->ProviderForm())
+            PassOn(M);
+        else
+            HandleSkinCommand(M);
         return;
     }
     if (HandleScrollMessage(M))
         return;
-    TacMainWnd::HandleMessage(M);
+    PassOn(M);
     switch (M.Msg) {
     case WM_MOUSEWHEEL:
     case CM_MOUSEWHEEL_MSG:

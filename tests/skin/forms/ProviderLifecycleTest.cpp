@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/Spy.h"
 #include "platform/vcl/FormStream.h"
+#include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/sMaskData.h"
 #include "skin/core/sSkinManager.h"
 #include "tests/skin/forms/ProviderFixture.h"
@@ -177,14 +178,17 @@ TEST_F(ProviderLifecycle, SecondProviderOnAFormStaysInertAndTouchesNothing) {
     MakeForm();
     auto* second = vcl::New<TsSkinProvider>(form);
     EXPECT_TRUE(second->Inert);
-    EXPECT_EQ(form->WindowProc.Object(), provider);
+    // The first provider's scroll adapter stands in front of its hook.
+    ASSERT_NE(provider->ScrollAdapter, nullptr);
+    const void* front = static_cast<skin::TacMainWnd*>(provider->ScrollAdapter.get());
+    EXPECT_EQ(form->WindowProc.Object(), front);
     EXPECT_EQ(CurrentProvider(), provider);
     const LONG style = Style(Wnd());
     second->ApplySkinToForm();
     second->InitSkinning();
     EXPECT_EQ(Style(Wnd()), style);
     second->Free();
-    EXPECT_EQ(form->WindowProc.Object(), provider) << "an inert provider never hooked and gives nothing back";
+    EXPECT_EQ(form->WindowProc.Object(), front) << "an inert provider never hooked and gives nothing back";
     EXPECT_EQ(Registrations(form), 1);
 }
 
