@@ -331,7 +331,7 @@ public:
     // Made when missing while the skin is active, freed while it is not (sSkinProvider.cpp).
     void UpdateScrollAdapter();
     void FreeScrollAdapter();
-    TacCtrlAdapter* ControlAdapter = nullptr; // seam: always null here
+    TacCtrlAdapter* ControlAdapter = nullptr; // owned; made by AttachAdapters while skinned
     uint32_t FormStateBits = 0;               // fsb* values
     uint8_t RegionBusy = 0;
     uint8_t MenuDirty = 1;

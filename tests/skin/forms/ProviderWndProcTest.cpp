@@ -367,6 +367,8 @@ TEST_F(ProviderWndProc, GraphicControlsShowOnTheSkinnedClient) {
     label->SetTransparent(false);
     label->SetColor(vcl::clRed);
     label->SetCaption("");
+    // Tagged so that the control adapter leaves it opaque.
+    label->SetTag(-98);
     form->Show();
     RunUntilIdle();
     EXPECT_EQ(platform::testing::PixelAt(Wnd(), POINT{50, 30}), RGB(255, 0, 0));
