@@ -1195,8 +1195,7 @@ void TacListViewWnd::HandleMessage(vcl::TMessage& Message) {
         }
         if (LOWORD(Message.WParam) == SB_THUMBPOSITION || LOWORD(Message.WParam) == SB_ENDSCROLL)
             tracking_ = false;
-        if (LOWORD(Message.WParam) == SB_THUMBPOSITION)
-            return; // the thumb track scrolled already
+        // LParam would name a scroll-bar window to the control.
         Message.LParam = 0;
         break;
     case WM_PAINT:
@@ -1683,13 +1682,10 @@ void TacMDIWnd::AfterArrange() {
     MarkFrameChanged();
     if (!FormProvider)
         return;
+    // The skinned menu line draws the active child's buttons; the child keeps no system menu of its own.
     HWND active = HWND(SendMessageA(CtrlHandle, WM_MDIGETACTIVE, 0, 0));
-    if (active && MDIForm && MDIForm->HandleAllocated()) {
-        HWND form = MDIForm->Handle();
-        LONG style = GetWindowLongA(form, GWL_STYLE);
-        LONG childSys = GetWindowLongA(active, GWL_STYLE) & WS_SYSMENU;
-        SetWindowLongA(form, GWL_STYLE, (style & ~WS_SYSMENU) | childSys);
-    }
+    if (active && MDIForm)
+        SetWindowLongA(active, GWL_STYLE, GetWindowLongA(active, GWL_STYLE) & ~WS_SYSMENU);
     FormProvider->InvalidateMenuBand();
     RedrawWindow(CtrlHandle, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE);
     if (MDIForm && MDIForm->HandleAllocated())
