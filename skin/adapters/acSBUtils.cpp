@@ -145,12 +145,13 @@ void TacMainWnd::Teardown() {
     if (tornDown_)
         return;
     tornDown_ = true;
-    if (SkinData && !Destroyed && SkinManager) {
-        if (vcl::TControl* control = SkinData->HostControl())
+    // Unhooked whether or not a manager is set: a window must never keep a thunk to a freed adapter.
+    if (!Destroyed) {
+        if (vcl::TControl* control = SkinData ? SkinData->HostControl() : nullptr)
             control->SetControlStyle(SavedCtrlStyle);
         // A child-control adapter clearing its items while the skin stays: the windows go with their form,
         // nothing is touched. The thunk alone is made harmless, as the window may still call it.
-        const bool formGoing = AdapterState().CtrlDestroying && !SkinManager->SkinRemoving();
+        const bool formGoing = AdapterState().CtrlDestroying && !(SkinManager && SkinManager->SkinRemoving());
         if (formGoing) {
             if (ObjectInstance)
                 ForwardObjectInstance(ObjectInstance, OldWndProc);
@@ -166,7 +167,7 @@ void TacMainWnd::Teardown() {
             OldWndProc = nullptr;
             RemovePropA(CtrlHandle, AdapterPropName);
             RestoreControlParams();
-            if (SetWindowThemeProc && !(SkinData->KindCode() == 10 && DwmCompositionEnabled()))
+            if (SetWindowThemeProc && !(SkinData && SkinData->KindCode() == 10 && DwmCompositionEnabled()))
                 SetWindowThemeProc(CtrlHandle, nullptr, nullptr);
         }
         Destroyed = true;
@@ -483,7 +484,7 @@ bool PaintPlainBorder(vcl::TBitmap* Cache) {
     if (uint32_t(border) == KeyRgb)
         return false;
     const vcl::TRect all(0, 0, Cache->Width(), Cache->Height());
-    FillRectOpaque(Cache, all, vcl::clWindow);
+    FillRectOpaque(Cache, all, vcl::TColor(vcl::ColorToRGB(vcl::clWindow)));
     FillFrameStrips(Cache, all, 1, 1, 1, 1, vcl::TColor(border));
     return true;
 }

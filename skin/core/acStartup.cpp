@@ -1,6 +1,7 @@
 #include "skin/core/acStartup.h"
 
 #include "skin/adapters/acSBUtils.h"
+#include "skin/adapters/acSBUtils_Edit.h"
 #include "skin/adapters/acSBUtils_Panel.h"
 #include "skin/adapters/acSBUtils_Small.h"
 #include "skin/adapters/acSBUtils_Static.h"
@@ -62,6 +63,7 @@ TSkinUnitList& SkinUnits() {
         {"sGlyphPainter", sGlyphPainterStartup, sGlyphPainterFinalize},
         {"acSBUtils", acSBUtilsStartup, acSBUtilsFinalize},
         {"acSBUtils_Static", acSBUtils_StaticStartup, acSBUtils_StaticFinalize},
+        {"acSBUtils_Edit", acSBUtils_EditStartup, acSBUtils_EditFinalize},
         {"acSBUtils_Small", acSBUtils_SmallStartup, acSBUtils_SmallFinalize},
         {"acSBUtils_Panel", acSBUtils_PanelStartup, acSBUtils_PanelFinalize},
         {"sSkinProvider", nullptr, FreeDwmLibrary},

@@ -5,6 +5,7 @@
 #include "platform/rtl/CommandLine.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Menus.h"
+#include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/sMaskData.h"
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
@@ -228,6 +229,8 @@ void TsSkinProvider::Unhook() {
         return;
     hooked_ = false;
     UnregisterSkinnedForm(ServedForm);
+    // The adapter holds our hook as its previous method: it lets go first.
+    FreeScrollAdapter();
     ServedForm->WindowProc = SavedWindowProc;
 }
 
@@ -247,6 +250,7 @@ TsSkinProvider::~TsSkinProvider() {
         hooked_ = false;
         ServedForm = nullptr;
     }
+    FreeScrollAdapter();
     UpdateBorderWindow();
     addedTitle_.reset();
     DropButtonAnimations();
@@ -294,6 +298,16 @@ void TsSkinProvider::Notification(vcl::TComponent* AComponent, vcl::TOperation O
     if (auto* control = dynamic_cast<vcl::TWinControl*>(AComponent);
         control && Operation == vcl::opInsert && ControlAdapter && ControlAdapter->IsAdaptable(control))
         ControlAdapter->AddNewItem(control);
+}
+
+void TsSkinProvider::UpdateScrollAdapter() {
+    if (hooked_ && ServedForm && ServedForm->HandleAllocated())
+        UpdateScrollWndAdapter(skinData_.get(), ScrollAdapter);
+}
+
+void TsSkinProvider::FreeScrollAdapter() {
+    HWND wnd = ServedForm && ServedForm->HandleAllocated() ? ServedForm->Handle() : nullptr;
+    DetachScrollAdapter(wnd, true, false, ScrollAdapter);
 }
 
 void TsSkinProvider::AttachAdapters() {
@@ -528,10 +542,12 @@ void TsSkinProvider::SetDrawNonClientArea(bool Value) {
             PrepareMenus();
             UpdateBorderWindow();
             RedrawWindow(ServedForm->Handle(), nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_INVALIDATE);
+            UpdateScrollAdapter();
         }
         return;
     }
     UpdateBorderWindow();
+    FreeScrollAdapter();
     PrepareMenus();
     if (SetWindowThemeProc && ServedForm->HandleAllocated())
         SetWindowThemeProc(ServedForm->Handle(), nullptr, nullptr);

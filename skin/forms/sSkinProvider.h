@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
+#include "skin/adapters/acSBUtils.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sConst.h"
 #include "skin/render/acMaskTiles.h"
@@ -325,7 +326,11 @@ public:
     uint8_t ShowAnimating = 0;
     uint8_t NoHideAnimation = 0;
     uint8_t AnimBusy = 0;
-    TacScrollWnd* ScrollAdapter = nullptr;    // seam: always null here
+    // Skinned scroll bars of the form, in front of the provider's hook while the frame is skinned.
+    TacAdapterPtr<TacScrollWnd> ScrollAdapter;
+    // Made when missing while the skin is active, freed while it is not (sSkinProvider.cpp).
+    void UpdateScrollAdapter();
+    void FreeScrollAdapter();
     TacCtrlAdapter* ControlAdapter = nullptr; // seam: always null here
     uint32_t FormStateBits = 0;               // fsb* values
     uint8_t RegionBusy = 0;

@@ -119,6 +119,8 @@ public:
     TacAdapterItem* ItemOf(const vcl::TControl* Control) const;
 
     vcl::AnsiString DefaultSection;
+    // A walk of the whole form is waiting in the form's queue.
+    bool WalkPosted = false;
     TacAdapterItems AdaptedItems;
     TacGraphItems GraphItems;
 

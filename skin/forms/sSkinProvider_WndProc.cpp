@@ -127,6 +127,7 @@ void SkinRemoved(TsSkinProvider& P, TMessage& M) {
             BroadcastToControls(P.ServedForm, M);
         return;
     }
+    P.FreeScrollAdapter();
     if (HWND wnd = FormWnd(P))
         SetDwmTransitions(wnd, false);
     HandleSkinCommand(M, P.SkinData());
@@ -235,6 +236,8 @@ void ActiveRefresh(TsSkinProvider& P) {
     vcl::TCustomForm& form = *P.ServedForm;
     TsCommonData& data = *P.SkinData();
     P.AttachAdapters();
+    if (P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
     if (form.Parent())
         data.StateBits &= uint16_t(~sbPlainLook);
     P.MenuRows = -1;
@@ -259,8 +262,11 @@ void ActiveRefresh(TsSkinProvider& P) {
 void ChildChanged(TsSkinProvider& P, TMessage& M) {
     if (P.FormLoading())
         return;
-    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TObject*>(M.LParam));
+    // The sender puts the control itself in LParam.
+    auto* control = dynamic_cast<vcl::TWinControl*>(reinterpret_cast<vcl::TControl*>(M.LParam));
     if (!control) {
+        if (P.ControlAdapter)
+            P.ControlAdapter->WalkPosted = false;
         P.ReattachControls();
         return;
     }
@@ -500,7 +506,11 @@ private:
 
 void OnActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
-    if (!Showing(P) || Creating(P))
+    if (!Showing(P))
+        return;
+    if (!P.ScrollAdapter && P.DrawNonClientArea())
+        P.UpdateScrollAdapter();
+    if (Creating(P))
         return;
     P.MenuRows = -1;
     if (LOWORD(M.WParam) == WA_ACTIVE) {
@@ -570,6 +580,17 @@ void OnShowWindow(TsSkinProvider& P, TMessage& M) {
     }
 }
 
+// A window made inside the form (a hidden panel's buttons get theirs when it opens): once it is complete,
+// the form is walked again, one walk for a burst of them.
+void OnParentNotify(TsSkinProvider& P, TMessage& M) {
+    P.CallDefault(M);
+    TacCtrlAdapter* adapter = P.ControlAdapter;
+    if (LOWORD(M.WParam) != WM_CREATE || !adapter || adapter->WalkPosted || !FormWnd(P))
+        return;
+    adapter->WalkPosted = true;
+    PostMessageA(FormWnd(P), SM_ALPHACMD, SkinCommandParam(SCMD_CHILDCHANGED), 0);
+}
+
 void OnChildActivate(TsSkinProvider& P, TMessage& M) {
     P.CallDefault(M);
     P.RefreshMenusOnce();
@@ -608,8 +629,10 @@ void OnShowingChanged(TsSkinProvider& P, TMessage& M) {
     P.SkinData()->SetUpdating(false);
     P.UpdateBorderWindow();
     P.CallDefault(M);
-    if (P.Skinned())
+    if (P.Skinned()) {
+        P.UpdateScrollAdapter();
         Redraw(P, RDW_ALLCHILDREN | RDW_INVALIDATE);
+    }
 }
 
 void OnClose(TsSkinProvider& P, TMessage& M) {
@@ -837,6 +860,7 @@ constexpr wndproc::THandlerEntry kWindowHandlers[] = {
     {WM_NCACTIVATE, OnNCActivate},
     {WM_SHOWWINDOW, OnShowWindow},
     {WM_CHILDACTIVATE, OnChildActivate},
+    {WM_PARENTNOTIFY, OnParentNotify},
     {vcl::CM_VISIBLECHANGED, OnVisibleChanged},
     {vcl::CM_SHOWINGCHANGED, OnShowingChanged},
     {WM_CLOSE, OnClose},

@@ -4,6 +4,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace usertest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -437,6 +440,45 @@ TEST_F(Windows, ObjectInstancesAreDistinctAndForwardToDefaultOnceFreed) {
     EXPECT_EQ(SendMessageA(w, WM_GETTEXTLENGTH, 0, 0), 4);
     EXPECT_EQ(a.calls, 2);
     FreeObjectInstance(pb);
+}
+
+// A released instance that a later subclasser still chains to keeps reaching the procedure it replaced.
+TEST_F(Windows, ForwardedInstanceReachesItsTargetAndIsNeverHandedOutAgain) {
+    Bound a, other;
+    HWND w = Create(WS_POPUP, 0, 0, 10, 10, nullptr, 0, "Spy", "text");
+    WNDPROC pa = MakeObjectInstance(&Bound::Method, &a);
+    const auto classProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(pa)));
+    struct Target {
+        static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+            return m == WM_USER ? 100 + LRESULT(wp) : DefWindowProcA(h, m, wp, lp);
+        }
+    };
+    ForwardObjectInstance(pa, &Target::Proc);
+    EXPECT_EQ(SendMessageA(w, WM_USER, 5, 0), 105);
+    FreeObjectInstance(pa); // it is no longer an object's: nothing changes
+    EXPECT_EQ(SendMessageA(w, WM_USER, 6, 0), 106);
+    EXPECT_EQ(a.calls, 0);
+    ForwardObjectInstance(pa, classProc);
+    EXPECT_EQ(SendMessageA(w, WM_GETTEXTLENGTH, 0, 0), 4);
+
+    // Every other value is handed out before the table runs dry, and a freed one comes back; the
+    // forwarded one never does.
+    std::vector<WNDPROC> made;
+    while (WNDPROC p = MakeObjectInstance(&Bound::Method, &other))
+        made.push_back(p);
+    EXPECT_EQ(std::count(made.begin(), made.end(), pa), 0);
+    FreeObjectInstance(made.back());
+    EXPECT_EQ(MakeObjectInstance(&Bound::Method, &other), made.back());
+    EXPECT_EQ(MakeObjectInstance(&Bound::Method, &other), nullptr);
+    for (WNDPROC p : made)
+        FreeObjectInstance(p);
+    EXPECT_EQ(SendMessageA(w, WM_USER, 7, 0), 107);
+
+    // Forwarding to nothing answers as the default procedure.
+    WNDPROC pb = MakeObjectInstance(&Bound::Method, &other);
+    ForwardObjectInstance(pb, nullptr);
+    EXPECT_EQ(CallWindowProcA(pb, w, WM_GETTEXTLENGTH, 0, 0), 4);
 }
 
 TEST_F(Windows, ParentAndOwnerFollowTheDocumentedRules) {

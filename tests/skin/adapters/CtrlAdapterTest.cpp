@@ -118,6 +118,7 @@ protected:
     void TearDown() override {
         delete form;
         form = nullptr;
+        vcl::DoneApplication();
         registry.reset();
         skinKit.reset();
         PlatformTest::TearDown();
@@ -379,13 +380,38 @@ TEST_F(CtrlAdapterTest, ProviderAddsChangedChildrenAndDropsTheAdapterWithTheSkin
     inner->SetParent(panel);
     inner->HandleNeeded();
     SendMessageA(form->Handle(), skin::SM_ALPHACMD, skin::SkinCommandParam(skin::SCMD_CHILDCHANGED),
-                 LPARAM(static_cast<vcl::TObject*>(panel)));
-    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Late", "Inner"}));
+                 LPARAM(static_cast<vcl::TControl*>(panel)));
+    // The panel's components are walked before its children.
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"Inner", "Late"}));
     ASSERT_NE(skin::FindAdapter(late->Handle()), nullptr);
 
     Manager()->SetActive(false);
     EXPECT_EQ(provider->ControlAdapter, nullptr);
     EXPECT_EQ(skin::FindAdapter(late->Handle()), nullptr);
+}
+
+TEST_F(CtrlAdapterTest, ButtonsOfAPanelOpenedLaterAreAdaptedOnceTheirWindowsExist) {
+    ListOnly(skin::akButton, "TAdaptee");
+    form->Show();
+    platform::testing::RunUntilIdle();
+    auto* panel = new vcl::TPanel(form);
+    panel->SetName("Panel");
+    panel->SetVisible(false);
+    panel->SetParent(form);
+    std::vector<TAdaptee*> buttons;
+    for (const char* name : {"A", "B"}) {
+        auto* b = new TAdaptee(form);
+        b->SetName(name);
+        b->SetParent(panel);
+        buttons.push_back(b);
+    }
+    platform::testing::RunUntilIdle();
+    EXPECT_EQ(provider->ControlAdapter->Count(), 0);
+    panel->SetVisible(true);
+    ASSERT_TRUE(buttons[0]->HandleAllocated());
+    platform::testing::RunUntilIdle();
+    EXPECT_EQ(ItemNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(provider->ControlAdapter->WalkPosted);
 }
 
 TEST_F(CtrlAdapterTest, GraphicControlsNeedAHandler) {
