@@ -41,8 +41,9 @@ template <class T> using TacAdapterPtr = std::unique_ptr<T, TacAdapterDeleter>;
 
 class TacMainWnd {
 public:
-    // The first half of construction; NewAdapter finishes it with Create. Manager nullptr: the data's
-    // manager (the default one when it names none). SkinData nullptr: the adapter makes and owns its own.
+    // The first half of construction; NewAdapter finishes it with Create. Manager nullptr with SkinData
+    // given: the data's manager (the default one when it names none). SkinData nullptr: the adapter makes
+    // and owns its own.
     // An empty SkinSection of the data becomes Section.
     TacMainWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager, TsCommonData* SkinData);
     TacMainWnd(const TacMainWnd&) = delete;

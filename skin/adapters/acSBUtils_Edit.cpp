@@ -1434,9 +1434,6 @@ constexpr const char* VetColorNames[3] = {"CompressedTextColor", "FileTextColor"
 // The header elements the adapter draws itself: background, drag image, header overlay and the rest.
 constexpr int32_t OwnHeaderElements = 27;
 
-using TacQueryElementsEvent = vcl::Closure<void(vcl::TObject*, void*, int32_t&)>;
-using TacHeaderDrawEvent = vcl::Closure<void(vcl::TObject*, void*, int32_t)>;
-
 bool MethodAssigned(vcl::TObject* Object, const char* Name) {
     return Object && vcl::IsPublishedProp(Object, Name) && vcl::GetMethodProp(Object, Name).Assigned();
 }
@@ -1464,7 +1461,7 @@ void TacVirtualTreeViewWnd::ApplySkinParams() {
         SetIntPropByName(colours, name, section ? section->Props[0].FontColor : int32_t(vcl::clWindowText));
     if (vcl::IsPublishedProp(control, "OnHeaderDrawQueryElements") &&
         !MethodAssigned(control, "OnHeaderDrawQueryElements")) {
-        TacQueryElementsEvent handler(this, &TacVirtualTreeViewWnd::HeaderDrawQueryElements);
+        TacHeaderQueryEvent handler(this, &TacVirtualTreeViewWnd::HeaderDrawQueryElements);
         vcl::SetMethodProp(control, "OnHeaderDrawQueryElements", handler.Method());
         ownQueryHandler_ = true;
     }
@@ -1508,13 +1505,52 @@ void TacVirtualTreeViewWnd::RestoreControlParams() {
     SetIntPropByName(SubObject(header, "Font"), "Color", vcl::clBtnText);
 }
 
-void TacVirtualTreeViewWnd::HeaderDrawQueryElements(vcl::TObject*, void*, int32_t& Elements) {
+void TacVirtualTreeViewWnd::HeaderDrawQueryElements(vcl::TObject*, TacHeaderPaintInfo&, int32_t& Elements) {
     Elements = OwnHeaderElements;
 }
 
-void TacVirtualTreeViewWnd::AdvancedHeaderDraw(vcl::TObject*, void*, int32_t) {
-    // The control paints its columns through its own paint info, which this library does not know; the
-    // header's background already comes from the skin colours set above.
+void TacVirtualTreeViewWnd::AdvancedHeaderDraw(vcl::TObject* Sender, TacHeaderPaintInfo& PaintInfo, int32_t) {
+    const vcl::TRect& r = PaintInfo.Rect;
+    int32_t w = r.right - r.left, h = r.bottom - r.top;
+    if (!PaintInfo.DC || w <= 0 || h <= 0 || !SkinManager)
+        return;
+    int32_t state = PaintInfo.IsDown ? 2 : PaintInfo.IsHot ? 1 : 0;
+    auto bmp = NewBitmap32(w, h);
+    int32_t section = SkinManager->FindSectionIndex("COLHEADER");
+    TBgCacheInfo bg;
+    bg.FillColor = SkinManager->GetGlobalColor();
+    PaintSectionItem(section, "COLHEADER", bg, -1, -1, SkinManager, bmp.get(), {0, 0}, vcl::TRect(0, 0, w, h),
+                     state, 0);
+    std::string text;
+    if (PaintInfo.Column && vcl::IsPublishedProp(PaintInfo.Column, "Text"))
+        text = vcl::GetStrProp(PaintInfo.Column, "Text");
+    bool wrap = SetHasElement(PaintInfo.Column, "Options", "coWrapCaption");
+    HDC dc = bmp->Canvas()->Handle();
+    SetBkMode(dc, TRANSPARENT);
+    if (SkinManager->IsValidSectionIndex(section))
+        SetTextColor(dc, COLORREF(vcl::ColorToRGB(
+                             FontColorOf(SkinManager->Tables().Sections[size_t(section)], state > 0))));
+    vcl::TObject* header = SubObject(Sender, "Header");
+    vcl::TObject* font = SubObject(header, "Font");
+    HGDIOBJ oldFont = nullptr;
+    if (auto* f = dynamic_cast<vcl::TFont*>(font))
+        oldFont = SelectObject(dc, HGDIOBJ(f->Handle()));
+    UINT flags = DT_NOPREFIX | DT_END_ELLIPSIS | (wrap ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
+    RECT inner{4, 1, w - 4, h - 1};
+    RECT measure = inner;
+    DrawTextA(dc, text.c_str(), int(text.size()), &measure, flags | DT_CALCRECT);
+    DrawTextA(dc, text.c_str(), int(text.size()), &inner, flags);
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    if (PaintInfo.ShowSortGlyph) {
+        // 0 ascending, 1 descending.
+        const char* arrow = OrdOr(header, "SortDirection", 0) ? "SCROLLBTNBOTTOM" : "SCROLLBTNTOP";
+        int32_t textRight = std::min<int32_t>(measure.right, inner.right);
+        int32_t gw = GlyphWidth(SkinManager, arrow);
+        DrawSectionGlyph(SkinManager, arrow, bmp.get(), vcl::TRect(textRight + 6, 0, textRight + 6 + gw, h),
+                         0);
+    }
+    BitBlt(PaintInfo.DC, r.left, r.top, w, h, dc, 0, 0, SRCCOPY);
 }
 
 void TacVirtualTreeViewWnd::HandleMessage(vcl::TMessage& Message) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/vcl/Closure.h"
 #include "skin/adapters/acSBUtils_Scroll.h"
 
 namespace vcl {
@@ -196,6 +197,19 @@ public:
     void HandleMessage(vcl::TMessage& Message) override;
 };
 
+// What a virtual tree hands its header-drawing events: where to paint one column and in which state. The
+// column object is read through its published "Text" and "Options".
+struct TacHeaderPaintInfo {
+    HDC DC = nullptr;
+    vcl::TRect Rect;
+    vcl::TObject* Column = nullptr;
+    bool IsHot = false;
+    bool IsDown = false;
+    bool ShowSortGlyph = false;
+};
+using TacHeaderQueryEvent = vcl::Closure<void(vcl::TObject*, TacHeaderPaintInfo&, int32_t&)>;
+using TacHeaderDrawEvent = vcl::Closure<void(vcl::TObject*, TacHeaderPaintInfo&, int32_t)>;
+
 class TacVirtualTreeViewWnd : public TacEditWnd {
 public:
     using TacEditWnd::TacEditWnd;
@@ -208,9 +222,10 @@ public:
                 SavedFolderColor = vcl::clBlack;
     bool SavedOwnerDraw = false;
 
-    // The handlers put on the control when it has none of its own.
-    void HeaderDrawQueryElements(vcl::TObject* Sender, void* PaintInfo, int32_t& Elements);
-    void AdvancedHeaderDraw(vcl::TObject* Sender, void* PaintInfo, int32_t Elements);
+    // The handlers put on the control when it has none of its own: the adapter draws the header's
+    // background and columns itself.
+    void HeaderDrawQueryElements(vcl::TObject* Sender, TacHeaderPaintInfo& PaintInfo, int32_t& Elements);
+    void AdvancedHeaderDraw(vcl::TObject* Sender, TacHeaderPaintInfo& PaintInfo, int32_t Elements);
 
 private:
     bool ownQueryHandler_ = false;

@@ -159,7 +159,11 @@ bool TacStaticWnd::DrawCaption() {
 
 TacBtnWnd::TacBtnWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager,
                      TsCommonData* SkinData)
-    : TacMainWnd(Handle, Section.empty() ? vcl::AnsiString("BUTTON") : Section, Manager, SkinData) {}
+    : TacMainWnd(Handle, Section, Manager, SkinData) {
+    // "UNKNOWN" is how the skin state keeps an empty name: the giver named no section either.
+    if (Section.empty() || Section == "UNKNOWN")
+        this->SkinData->SetSkinSection("BUTTON");
+}
 
 bool TacBtnWnd::Visible() const {
     return IsWindowVisible(CtrlHandle);

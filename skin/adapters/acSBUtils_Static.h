@@ -35,7 +35,7 @@ protected:
 // normal; its caption centred, a focus frame around it, 40 % of the look over the parent when disabled.
 class TacBtnWnd : public TacMainWnd {
 public:
-    // No section: "BUTTON".
+    // No section (empty, or "UNKNOWN" as the skin state keeps an empty name): "BUTTON".
     TacBtnWnd(HWND Handle, const vcl::AnsiString& Section, TsSkinManager* Manager, TsCommonData* SkinData);
 
     void RestoreControlParams() override { TacMainWnd::RestoreControlParams(); }

@@ -14,3 +14,7 @@ ferrinax_add_e2e_test(NAME ferrinax2.skin_corrupt PROGRAM Ferrinax2 PROGRAM_FOLD
 # "Sair do Programa" ends the program with 0.
 ferrinax_add_e2e_test(NAME ferrinax2.skin_frame PROGRAM Ferrinax2 PROGRAM_FOLDER
                       SCRIPT ferrinax2_skin/frame.txt CHECKS ferrinax2_skin/frame.checks)
+# The panels' command buttons on the program's skin: the skin's button look, the hot look under the
+# pointer, labels in the skin's font colour, and "Estado Gaveta" still running its command.
+ferrinax_add_e2e_test(NAME ferrinax2.skin_buttons PROGRAM Ferrinax2 PROGRAM_FOLDER
+                      SCRIPT ferrinax2_skin/buttons.txt CHECKS ferrinax2_skin/buttons.checks)

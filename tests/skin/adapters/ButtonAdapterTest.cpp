@@ -198,11 +198,22 @@ TEST_F(ButtonAdapter, PaintsNothingOfItsOwnWithoutAnActiveSkin) {
     EXPECT_NE(shot.Pixel(FaceX, FaceY), COLORREF(SectionColor(SButton, false)));
 }
 
-TEST_F(ButtonAdapter, SectionDefaultsToButton) {
+TEST_F(ButtonAdapter, WithoutASectionTheButtonIsPaintedFromButton) {
     auto adapter = Button(BS_PUSHBUTTON);
     EXPECT_EQ(adapter->SkinData->SkinSection(), "BUTTON");
+    // A giver's data that was set to no section (stored as "UNKNOWN") still paints as a button.
+    skin::TsCommonData given(nullptr, 227);
+    given.SetSkinSection("");
+    ASSERT_EQ(given.SkinSection(), "UNKNOWN");
     HWND wnd = Child("Button", "x", BS_PUSHBUTTON, 100, 100, 40, 20);
-    auto panel = skin::NewAdapter<skin::TacBtnWnd>(true, wnd, "PANEL", skin->Manager(), nullptr);
+    auto fromGiven =
+        skin::NewAdapter<skin::TacBtnWnd>(true, wnd, given.SkinSection(), skin->Manager(), &given);
+    EXPECT_EQ(given.SkinSection(), "BUTTON");
+    EXPECT_EQ(Shot(wnd).Pixel(20, 0), COLORREF(BorderColor(SButton, 0)));
+    fromGiven.reset();
+    // A section given by the creator is kept.
+    HWND other = Child("Button", "x", BS_PUSHBUTTON, 100, 130, 40, 20);
+    auto panel = skin::NewAdapter<skin::TacBtnWnd>(true, other, "PANEL", skin->Manager(), nullptr);
     EXPECT_EQ(panel->SkinData->SkinSection(), "PANEL");
 }
 

@@ -14,6 +14,10 @@
 #include "platform/vcl/StdCtrls.h"
 #include "skin/adapters/acAdapterRegistry.h"
 #include "skin/adapters/acSBUtils.h"
+#include "skin/adapters/acSBUtils_Edit.h"
+#include "skin/adapters/acSBUtils_Panel.h"
+#include "skin/adapters/acSBUtils_Small.h"
+#include "skin/adapters/acSBUtils_Static.h"
 #include "skin/core/sMessages.h"
 #include "skin/core/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
@@ -101,11 +105,12 @@ protected:
         skinKit = std::make_unique<adaptertest::AdapterSkin>();
         registry = std::make_unique<RegistrySnapshot>();
         // Test adapters in every row but the speed buttons'.
-        for (int k = 0; k < skin::akSpeedButton; ++k)
+        for (int k = 0; UseTestAdapters && k < skin::akSpeedButton; ++k)
             skin::RegisterAdapterCreator(k, [this, k](const TacAdapterRequest& R) {
                 return skin::NewAdapter<TKindAdapter>(R.Repaint, k, R, log);
             });
-        skin::UnregisterAdapterCreator(skin::akSpeedButton);
+        if (UseTestAdapters)
+            skin::UnregisterAdapterCreator(skin::akSpeedButton);
         ListOnly(-1, "");
         form = new vcl::TForm(nullptr, 0);
         form->SetBounds(20, 20, 300, 200);
@@ -161,6 +166,7 @@ protected:
         return names;
     }
 
+    bool UseTestAdapters = true; // false: the rows the adapter units filled at start-up
     AdapterLog log;
     std::unique_ptr<adaptertest::AdapterSkin> skinKit;
     std::unique_ptr<RegistrySnapshot> registry;
@@ -191,6 +197,60 @@ TEST_F(CtrlAdapterTest, EveryListGivesTheAdapterOfItsRow_AnEmptyRowNone) {
         }
         delete control;
         provider->ReleaseAdapters();
+    }
+}
+
+template <class T> bool Is(skin::TacMainWnd* Adapter) {
+    return dynamic_cast<T*>(Adapter) != nullptr;
+}
+
+class CtrlAdapterRowsTest : public CtrlAdapterTest {
+protected:
+    void SetUp() override {
+        UseTestAdapters = false;
+        CtrlAdapterTest::SetUp();
+    }
+};
+
+TEST_F(CtrlAdapterRowsTest, TheAdapterUnitsFillTheirRows) {
+    struct Row {
+        int kind;
+        bool (*is)(skin::TacMainWnd*);
+        const char* adapter;
+    };
+    const Row rows[] = {
+        {skin::akEdit, &Is<skin::TacEditWnd>, "TacEditWnd"},
+        {skin::akButton, &Is<skin::TacBtnWnd>, "TacBtnWnd"},
+        {skin::akBitBtn, &Is<skin::TacBitBtnWnd>, "TacBitBtnWnd"},
+        {skin::akCheckBox, &Is<skin::TacCheckBoxWnd>, "TacCheckBoxWnd"},
+        {skin::akComboBox, &Is<skin::TacComboBoxWnd>, "TacComboBoxWnd"},
+        {skin::akGrid, &Is<skin::TacGridWnd>, "TacGridWnd"},
+        {skin::akGroupBox, &Is<skin::TacGroupBoxWnd>, "TacGroupBoxWnd"},
+        {skin::akListView, &Is<skin::TacListViewWnd>, "TacListViewWnd"},
+        {skin::akPanel, &Is<skin::TacPanelWnd>, "TacPanelWnd"},
+        {skin::akTreeView, &Is<skin::TacTreeViewWnd>, "TacTreeViewWnd"},
+        {skin::akGridEh, &Is<skin::TacGridEhWnd>, "TacGridEhWnd"},
+        {skin::akVirtualTree, &Is<skin::TacVirtualTreeViewWnd>, "TacVirtualTreeViewWnd"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.adapter);
+        ListOnly(row.kind, "TAdaptee");
+        auto* control = Add<TAdaptee>("Adaptee");
+        TacCtrlAdapter* adapter = Walk();
+        ASSERT_EQ(adapter->Count(), 1);
+        EXPECT_TRUE(row.is(skin::FindAdapter(control->Handle())));
+        delete control;
+        provider->ReleaseAdapters();
+    }
+    // Rows of adapters not built in this system stay empty: their lists adapt nothing.
+    for (int kind : {skin::akWWEdit, skin::akPageControl, skin::akTabControl, skin::akToolBar,
+                     skin::akStatusBar, skin::akSpeedButton}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(skin::AdapterCreator(kind));
+        ListOnly(kind, "TAdaptee");
+        auto* control = Add<TAdaptee>("Adaptee");
+        EXPECT_EQ(Walk()->Count(), 0);
+        delete control;
     }
 }
 
