@@ -7,6 +7,8 @@
 #include "platform/testing/Screen.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Forms.h"
+#include "skin/adapters/acAdapterRegistry.h"
+#include "skin/adapters/acSBUtils_Panel.h"
 #include "skin/adapters/acSBUtils_Small.h"
 #include "skin/core/sCommonData.h"
 #include "skin/core/sSkinManager.h"
@@ -257,12 +259,20 @@ std::unique_ptr<vcl::TBitmap> Glyph(int W, int H, int32_t Colour) {
     return b;
 }
 
+// Within one step per channel: alpha blending at full weight may lose one.
+bool Near(int32_t A, int32_t B) {
+    for (int shift : {0, 8, 16})
+        if (std::abs((A >> shift & 0xFF) - (B >> shift & 0xFF)) > 1)
+            return false;
+    return true;
+}
+
 // The bounds of the pixels in Colour.
 vcl::TRect Find(vcl::TBitmap* B, int32_t Colour) {
     vcl::TRect r(B->Width(), B->Height(), -1, -1);
     for (int y = 0; y < B->Height(); ++y)
         for (int x = 0; x < B->Width(); ++x)
-            if (ColourAt(B, x, y) == Colour) {
+            if (Near(ColourAt(B, x, y), Colour)) {
                 r.left = std::min<int>(r.left, x);
                 r.top = std::min<int>(r.top, y);
                 r.right = std::max<int>(r.right, x + 1);
@@ -365,6 +375,51 @@ TEST_F(BitBtnAdapter, GlyphSizeIsOneFrameOfTheStrip) {
     GlyphBounds();
     EXPECT_EQ(adapter->GlyphSize(), vcl::TSize(10, 8));
     EXPECT_EQ(adapter->MaxCaptionWidth(), 90 - 2 * 4 - (10 + button->Spacing()));
+}
+
+TEST_F(BitBtnAdapter, SingleThirtyTwoBitGlyphIsDrawnWithItsAlpha) {
+    // Opaque but for a see-through column: that column shows the button's look.
+    auto picture = Canvas32(10, 10, GlyphColour);
+    for (int y = 0; y < 10; ++y)
+        static_cast<uint32_t*>(picture->ScanLine(y))[0] = 0x00000000;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 1; x < 10; ++x)
+            static_cast<uint32_t*>(picture->ScanLine(y))[x] |= 0xFF000000u;
+    button->SetGlyph(picture.get());
+    ASSERT_EQ(button->Glyph()->PixelFormat(), vcl::pf32bit);
+    const vcl::TRect g = GlyphBounds();
+    EXPECT_EQ(g.left, 4 + 1);
+    EXPECT_EQ(g.Width(), 9);
+    EXPECT_EQ(g.Height(), 10);
+}
+
+TEST_F(SmallTest, RegistryRowsMakeTheSmallAndPanelAdapters) {
+    struct Case {
+        int kind;
+        HWND wnd;
+        bool (*is)(skin::TacMainWnd*);
+    };
+    const Case cases[] = {
+        {skin::akBitBtn, Child("Button", "b", BS_PUSHBUTTON, 0, 0, 40, 20),
+         [](skin::TacMainWnd* a) { return dynamic_cast<skin::TacBitBtnWnd*>(a) != nullptr; }},
+        {skin::akCheckBox, Child("Button", "c", BS_AUTOCHECKBOX, 0, 30, 40, 20),
+         [](skin::TacMainWnd* a) { return dynamic_cast<skin::TacCheckBoxWnd*>(a) != nullptr; }},
+        {skin::akGroupBox, Child("Button", "g", BS_GROUPBOX, 0, 60, 40, 40),
+         [](skin::TacMainWnd* a) { return dynamic_cast<skin::TacGroupBoxWnd*>(a) != nullptr; }},
+        {skin::akPanel, Child("Static", "p", SS_LEFT, 50, 0, 40, 40),
+         [](skin::TacMainWnd* a) { return dynamic_cast<skin::TacPanelWnd*>(a) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        const skin::TacAdapterCreator& creator = skin::AdapterCreator(c.kind);
+        ASSERT_TRUE(creator) << c.kind;
+        skin::TacAdapterRequest request;
+        request.Handle = c.wnd;
+        request.Repaint = false;
+        request.Manager = skin->Manager();
+        auto made = creator(request);
+        EXPECT_TRUE(c.is(made.get())) << c.kind;
+        EXPECT_EQ(skin::FindAdapter(c.wnd), made.get()) << c.kind;
+    }
 }
 
 } // namespace

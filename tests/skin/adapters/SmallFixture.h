@@ -50,6 +50,8 @@ protected:
 
     void SetUp() override {
         PlatformTest::SetUp();
+        // An application object left by an earlier test may name a window the platform's reset took away.
+        vcl::DoneApplication();
         skin = std::make_unique<adaptertest::AdapterSkin>(Options());
         parent = Coded() ? std::make_unique<adaptertest::BgParent>(ParentLeft, ParentTop, ParentWidth,
                                                                    ParentHeight)
