@@ -281,7 +281,11 @@ void TacCtrlAdapter::RemoveDeadItems() {
 }
 
 void TacCtrlAdapter::ForgetControl(vcl::TComponent* Control) {
-    // Its window has gone before it, so its adapter has detached: nothing is unhooked here.
+    // Its window has gone before it: freed, its adapter has detached already; deleted outright, the window
+    // went without a message, and the half-destroyed control must not be touched again.
+    for (const auto& item : AdaptedItems)
+        if (item->Control == Control && item->ScrollWnd)
+            item->ScrollWnd->Destroyed = true;
     FlagScope quiet(AdapterState().CtrlDestroying, true);
     std::erase_if(AdaptedItems, [Control](const auto& item) { return item->Control == Control; });
     std::erase_if(GraphItems, [Control](const auto& item) { return item->Control == Control; });
