@@ -110,7 +110,11 @@ void Record(benchmark::State& state, const char* name, double ceiling) {
     Results()[name] = Result{state.counters["ratio"], ceiling, state.counters["ours_us"]};
 }
 
-// Against one memcpy of as many bytes as the strips hold.
+// Against one memcpy of as many bytes as the strips hold: the four rectangles around the client area
+// (top and bottom bands at the window's full width, the two side edges between them), four bytes a pixel,
+// each pixel once. The corners the window's region cuts off are counted too, so the reference moves a few
+// bytes more than the blits do. One contiguous run is the floor: the side edges are a few pixels per row,
+// a cache line at each end for every row, which the row-by-row reference below shows.
 void NcPaintWithoutRebuild(benchmark::State& state) {
     Scene& s = TheScene();
     const size_t bytes = s.StripBytes();

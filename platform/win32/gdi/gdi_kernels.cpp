@@ -80,33 +80,79 @@ void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v) {
 #endif
 }
 
-void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
-    if (w <= 0)
-        return;
 #if defined(__SSE2__)
-    // Short rows: a few vector moves each, no call into memcpy and its size dispatch.
-    if (w <= 64) {
+namespace {
+
+inline void Move4(uint32_t* d, const uint32_t* s) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+}
+inline void Move2(uint32_t* d, const uint32_t* s) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)));
+}
+
+// Rows of 1 to 64 pixels (frame edges, borders, glyph cells): a few moves each and no call. A row's last
+// move may overlap the one before it, which is harmless as source and destination never overlap, so no
+// row ends in a pixel loop. Tall narrow columns cost a cache line per row at each end whatever is done;
+// what is left to save is the work between those lines.
+void ShortRows(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
+    if (w == 1) {
+        for (int y = 0; y < h; ++y, d += dstride, s += sstride)
+            d[0] = s[0];
+        return;
+    }
+    if (w < 4) {
+        const int t = w - 2;
         for (int y = 0; y < h; ++y, d += dstride, s += sstride) {
-            int i = 0;
-            for (; i + 8 <= w; i += 8) {
-                __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-                __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
-            }
-            if (i + 4 <= w) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
-                i += 4;
-            }
-            for (; i < w; ++i)
-                d[i] = s[i];
+            Move2(d, s);
+            Move2(d + t, s + t);
         }
+        return;
+    }
+    if (w == 4) { // the side edges of a sizeable frame
+        for (int y = 0; y < h; ++y, d += dstride, s += sstride)
+            Move4(d, s);
+        return;
+    }
+    const int t = w - 4;
+    for (int y = 0; y < h; ++y, d += dstride, s += sstride) {
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            Move4(d + i, s + i);
+            Move4(d + i + 4, s + i + 4);
+        }
+        if (i + 4 <= w) {
+            Move4(d + i, s + i);
+            i += 4;
+        }
+        if (i < w)
+            Move4(d + t, s + t);
+    }
+}
+
+} // namespace
+#endif
+
+void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
+    if (w <= 0 || h <= 0)
+        return;
+    if (dstride == w && sstride == w) {
+        std::memcpy(d, s, size_t(w) * size_t(h) * 4);
+        return;
+    }
+#if defined(__SSE2__)
+    if (w <= 64) {
+        ShortRows(d, dstride, s, sstride, w, h);
         return;
     }
 #endif
     for (int y = 0; y < h; ++y, d += dstride, s += sstride)
         std::memcpy(d, s, size_t(w) * 4);
+}
+
+void RectCopyScalar(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h) {
+    for (int y = 0; y < h; ++y, d += dstride, s += sstride)
+        for (int i = 0; i < w; ++i)
+            d[i] = s[i];
 }
 
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {

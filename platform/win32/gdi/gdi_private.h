@@ -258,6 +258,7 @@ void RowKeyed(uint32_t* d, const uint32_t* s, int n, uint32_t key); // copies pi
 // Whole rectangles; strides in pixels. The copy's rectangles must not overlap.
 void RectFill(uint32_t* d, ptrdiff_t stride, int w, int h, uint32_t v);
 void RectCopy(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h);
+void RectCopyScalar(uint32_t* d, ptrdiff_t dstride, const uint32_t* s, ptrdiff_t sstride, int w, int h);
 
 // One axis of a block transfer: which destination pixels (surface coordinates) are drawn, and which
 // source pixels each one takes: the nearest one, floor((2i+1)*sw/(2w)) for output index i, or with

@@ -68,10 +68,13 @@ Screen& S() {
     if (!s.surface.bits) {
         int w, h;
         ScreenSize(w, h);
-        s.pixels = std::make_unique<PixelBlock>(static_cast<size_t>(w) * h * 4);
+        // An odd number of cache lines per row: rows a whole number of pages apart would share a few
+        // cache sets, and narrow columns (window frames) would evict themselves on every copy.
+        const int stride = ((w * 4 + 63) / 64 | 1) * 64;
+        s.pixels = std::make_unique<PixelBlock>(static_cast<size_t>(stride) * h);
         s.surface.width = w;
         s.surface.height = h;
-        s.surface.stride = w * 4;
+        s.surface.stride = stride;
         s.surface.bits = s.pixels->data();
         s.surface.damaged = [](const RECT& r) {
             RECT& d = S().damage;

@@ -126,3 +126,31 @@ TEST(RowKernels, KeyedCopyAndFillMatchPlainLoops) {
         ASSERT_EQ(fast, std::vector<uint32_t>(size_t(n), 0x12345678));
     }
 }
+
+// Rectangle copies pick their moves by width (one or two per row for narrow columns, overlapping at the
+// end of a row) and by layout (rows one after the other as a single run): at every width, from bottom-up
+// sources as well as top-down ones, the copy writes the same pixels as the plain loop and nothing else.
+TEST(RowKernels, RectangleCopyMatchesThePlainLoop) {
+    std::mt19937 rng(11);
+    struct Layout {
+        int dpad, spad;
+        bool bottomUp;
+    };
+    const Layout layouts[] = {{0, 0, false}, {3, 0, true}, {13, 29, false}, {1, 7, true}};
+    for (int w = 0; w <= 72; ++w) {
+        for (const Layout& l : layouts) {
+            for (int h : {1, 6}) {
+                const ptrdiff_t ds = w + l.dpad, ss = w + l.spad;
+                std::vector<uint32_t> src = Random(rng, size_t(ss) * size_t(h) + 4);
+                std::vector<uint32_t> fast = Random(rng, size_t(ds) * size_t(h) + 4), plain = fast;
+                // A bottom-up source starts at its last row and steps back, as bitmaps in memory do.
+                const uint32_t* from = src.data() + 2 + (l.bottomUp ? ss * (h - 1) : 0);
+                const ptrdiff_t step = l.bottomUp ? -ss : ss;
+                gdi::RectCopy(fast.data() + 2, ds, from, step, w, h);
+                gdi::RectCopyScalar(plain.data() + 2, ds, from, step, w, h);
+                ASSERT_EQ(fast, plain) << "width " << w << " pads " << l.dpad << "/" << l.spad << " height "
+                                       << h << (l.bottomUp ? " bottom-up" : "");
+            }
+        }
+    }
+}
