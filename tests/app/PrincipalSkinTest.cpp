@@ -11,6 +11,7 @@
 #include "platform/testing/Input.h"
 #include "platform/testing/Spy.h"
 #include "platform/win32/user/host.h"
+#include "skin/adapters/acSBUtils_Scroll.h"
 #include "skin/core/sMessages.h"
 #include "skin/forms/sSkinProvider.h"
 #include "tests/skin/kit/ManagerKit.h"
@@ -153,9 +154,9 @@ TEST_F(PrincipalSkin, FormShowTellsTheProgramsFormsAndSkinnedControlsInOrder) {
     EXPECT_EQ(Timeline({{"FPrincipal", &spyForm}, {"Fcheque", &spyCheque}, {"child", &spyChild}}), expected);
 
     // The hook goes before SCMD_SKINREMOVED and is back before SCMD_REFRESH.
-    const std::vector<std::pair<uint16_t, int>> hooks{{skin::SCMD_SKINLOADED, 1},  {skin::SCMD_REFRESH, 1},
-                                                      {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINREMOVED, 0},
-                                                      {skin::SCMD_SKINLOADED, 0},  {skin::SCMD_REFRESH, 1}};
+    const std::vector<std::pair<uint16_t, int>> hooks{
+        {skin::SCMD_SKINLOADED, 1},  {skin::SCMD_REFRESH, 1},    {skin::SCMD_SKINREMOVED, 0},
+        {skin::SCMD_SKINREMOVED, 0}, {skin::SCMD_SKINLOADED, 0}, {skin::SCMD_REFRESH, 1}};
     EXPECT_EQ(child->hooksAt, hooks);
     EXPECT_EQ(InstalledHooks(WH_CBT), 1);
 
@@ -185,8 +186,10 @@ TEST_F(PrincipalSkin, TheMainFormsProviderServesItOnTheProgramsSkin) {
     skin::TsSkinProvider* provider = form->sSkinProvider1;
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->Form(), form);
-    EXPECT_TRUE(form->WindowProc == vcl::MakeMethod(provider, &skin::TsSkinProvider::NewWndProc))
-        << "hooked into the form's WindowProc";
+    // The provider hooks the form's WindowProc; its scroll adapter stands in front of that hook.
+    ASSERT_NE(provider->ScrollAdapter, nullptr);
+    EXPECT_EQ(form->WindowProc.Object(), static_cast<skin::TacMainWnd*>(provider->ScrollAdapter.get()))
+        << "the form's scroll adapter first";
     EXPECT_FALSE(provider->IsPassive());
     EXPECT_TRUE(provider->Skinned());
     EXPECT_TRUE(form->sSkinManager1->Active());
