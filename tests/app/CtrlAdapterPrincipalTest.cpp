@@ -29,11 +29,12 @@ TEST_F(PrincipalAdapters, EveryOpenedPanelsButtonsGetThePushButtonAdapter) {
     skin::TsSkinProvider* provider = form->sSkinProvider1;
     ASSERT_TRUE(provider->Skinned());
     ASSERT_NE(provider->ControlAdapter, nullptr);
-    for (auto open : {&app::TFPrincipal::ImgConfigClick, &app::TFPrincipal::ImgRelFiscalClick,
-                      &app::TFPrincipal::ImgComandosClick}) {
-        (form->*open)(form);
-        RunUntilIdle();
-    }
+    form->ImgConfigClick(form);
+    RunUntilIdle();
+    form->ImgRelFiscalClick(form);
+    RunUntilIdle();
+    form->ImgComandosClick(form);
+    RunUntilIdle();
     // Plain push buttons only: the skinned bit-buttons descend from them and skin themselves.
     std::vector<vcl::TButton*> buttons;
     for (vcl::TButton* button : All<vcl::TButton>())
